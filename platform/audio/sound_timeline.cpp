@@ -1,0 +1,53 @@
+// The one timeline every sound of the trainer is rendered on, sample-exact.
+#include "audio/sound_timeline.h"
+
+#include "audio/tone_shape.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kelvo::audio {
+
+namespace {
+constexpr std::size_t kChunk = 4800; // 100 ms: bounds memory and lets long beeps stream
+}
+
+SoundTimeline::SoundTimeline(AudioSink& sink) : sink_(sink) {
+    mix_.reserve(kChunk);
+    out_.reserve(kChunk);
+}
+
+std::int64_t SoundTimeline::elapsedSamples() const {
+    return elapsedMs_ * sink_.sampleRate() / 1000;
+}
+
+void SoundTimeline::Beep(int freq, int ms) {
+    if (ms <= 0)
+        return;
+    ms = std::min(ms, kMaxBeepMs);
+    const std::int64_t begin = elapsedSamples();
+    elapsedMs_ += ms;
+    const auto n = static_cast<std::size_t>(elapsedSamples() - begin);
+
+    const int rate = sink_.sampleRate();
+    const bool tone = IsAudible(freq, rate);
+    const std::size_t stretch = player_.pendingStretch(n);
+
+    for (std::size_t first = 0; first < n; first += kChunk) {
+        const std::size_t len = std::min(kChunk, n - first);
+        mix_.assign(len, 0.0f);
+        if (tone)
+            AddTone(mix_, first, n, freq, rate);
+        if (first < stretch) {
+            const std::size_t fromFile = std::min(len, stretch - first);
+            player_.renderInto(std::span(mix_).first(fromFile), first, stretch);
+        }
+        out_.resize(len);
+        std::transform(mix_.begin(), mix_.end(), out_.begin(), [](float v) {
+            return static_cast<Sample>(std::lround(std::clamp(v, -32768.0f, 32767.0f)));
+        });
+        sink_.play(out_);
+    }
+}
+
+} // namespace kelvo::audio

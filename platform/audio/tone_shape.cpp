@@ -1,0 +1,38 @@
+// How a tone sounds: the sine, the rise and fall that keep keying click-free.
+#include "audio/tone_shape.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace kelvo::audio {
+
+bool IsAudible(int freq, int sampleRate) {
+    return freq > 0 && freq <= 20000 && 2 * static_cast<long long>(freq) < sampleRate;
+}
+
+float Envelope(std::size_t i, std::size_t n) {
+    const std::size_t ramp = std::min(kRampSamples, n / 2);
+    const std::size_t edge = std::min(i, n - 1 - i); // distance from the nearer end
+    if (edge >= ramp)
+        return 1.0f;
+    return 0.5f - 0.5f * std::cos(std::numbers::pi_v<float> * static_cast<float>(edge) /
+                                  static_cast<float>(ramp));
+}
+
+void AddTone(std::span<float> out, std::size_t first, std::size_t n, int freq, int sampleRate) {
+    const double step = 2.0 * std::numbers::pi * freq / sampleRate;
+    // A rotating phasor instead of a sine per sample; the start phase comes from
+    // `first` itself, so pieces join without a seam.
+    const double start = step * static_cast<double>(first % static_cast<std::size_t>(sampleRate));
+    double x = std::cos(start), y = std::sin(start);
+    const double c = std::cos(step), s = std::sin(step);
+    for (std::size_t k = 0; k < out.size(); ++k) {
+        out[k] += kToneLevel * Envelope(first + k, n) * static_cast<float>(y);
+        const double nx = x * c - y * s;
+        y = x * s + y * c;
+        x = nx;
+    }
+}
+
+} // namespace kelvo::audio

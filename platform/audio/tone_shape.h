@@ -1,0 +1,26 @@
+// How a tone sounds: the sine, the rise and fall that keep keying click-free.
+#pragma once
+
+#include <cstddef>
+#include <span>
+
+namespace kelvo::audio {
+
+// Length of the raised-cosine rise and of the fall, inside the element: 5 ms.
+inline constexpr std::size_t kRampSamples = 240;
+
+// Peak level of a tone, about -6 dBFS.
+inline constexpr float kToneLevel = 16000.0f;
+
+// True for a frequency a listener hears and the sample rate can carry.
+bool IsAudible(int freq, int sampleRate);
+
+// Gain of sample i of a stretch of n samples: rises from 0 over the first
+// kRampSamples, falls to 0 over the last (both shortened to n/2 for short stretches).
+float Envelope(std::size_t i, std::size_t n);
+
+// Adds a shaped sine tone to out; first is the index of out[0] within the whole
+// n-sample tone, so a long tone can be rendered piece by piece.
+void AddTone(std::span<float> out, std::size_t first, std::size_t n, int freq, int sampleRate);
+
+} // namespace kelvo::audio

@@ -1,0 +1,43 @@
+// The click action shared by all sign buttons: sound the sign, show its picture.
+#include "keyboard_actions.h"
+
+namespace kelvo {
+
+void KeyboardActions::showPicture(Sign sign) {
+    if (keyer_.state().ShowSigns == 1)
+        host_.setSignPicture(SignPicture(sign));
+}
+
+bool KeyboardActions::hashRuleApplies() const {
+    return host_.lastEditorCharacter() == U'#';
+}
+
+void KeyboardActions::Click(Key key) {
+    const CodeBookEntry& entry = CodeBook::Entry(key);
+    const Layout layout = host_.currentLayout();
+    switch (entry.group) {
+    case ButtonGroup::Paired: {
+        // A text ending in "#" is cleared by the 3 key, which is where "#" is typed.
+        if (key == Key::B3 && hashRuleApplies()) {
+            host_.truncateEditor(kEditorMaxLength);
+            return;
+        }
+        const Sign sign = entry.signFor(layout);
+        keyer_.PlaySign(sign);
+        showPicture(sign); // after the sound: nothing shows if sounding failed
+        break;
+    }
+    case ButtonGroup::SharedSign:
+        showPicture(entry.latinSign);
+        keyer_.PlaySign(entry.latinSign);
+        break;
+    case ButtonGroup::RussianOnly:
+        if (layout == Layout::Lat)
+            return;
+        showPicture(entry.russianSign);
+        keyer_.PlaySign(entry.russianSign);
+        break;
+    }
+}
+
+} // namespace kelvo

@@ -1,0 +1,44 @@
+// The click action shared by all sign buttons: sound the sign, show its picture.
+#pragma once
+
+#include "code_book.h"
+#include "keyer.h"
+
+#include <optional>
+#include <string>
+
+namespace kelvo {
+
+// What a sign button's action needs from the main window.
+class KeyboardHost {
+public:
+    virtual ~KeyboardHost() = default;
+    // The layout the layout label shows; read anew at every action.
+    virtual Layout currentLayout() const = 0;
+    // Puts the picture into the sign-picture label.
+    virtual void setSignPicture(const std::string& picture) = 0;
+    // The last character of the editor's text, line breaks counted; none when empty.
+    virtual std::optional<char32_t> lastEditorCharacter() const = 0;
+    // Replaces the editor's text by its first maxLength characters.
+    virtual void truncateEditor(std::size_t maxLength) = 0;
+};
+
+class KeyboardActions {
+public:
+    KeyboardActions(Keyer& keyer, KeyboardHost& host) : keyer_(keyer), host_(host) {}
+
+    // What a click on the button does, whoever calls it.
+    void Click(Key key);
+
+    // The editor's maximum length is never set, so the "#" rule empties the editor.
+    static constexpr std::size_t kEditorMaxLength = 0;
+
+private:
+    bool hashRuleApplies() const;
+    void showPicture(Sign sign);
+
+    Keyer& keyer_;
+    KeyboardHost& host_;
+};
+
+} // namespace kelvo
