@@ -1,0 +1,1 @@
+// UAbout: to be written.

@@ -1,0 +1,1 @@
+// UHelp: to be written.

@@ -1,0 +1,1 @@
+// help_text: to be written.
