@@ -9,6 +9,9 @@ namespace kelvo::audio {
 
 class RecordingSink : public AudioSink {
 public:
+    explicit RecordingSink(int sampleRate = kSampleRate) : rate_(sampleRate) {}
+
+    int sampleRate() const override { return rate_; }
     void play(std::span<const Sample> samples) override;
 
     const std::vector<Sample>& samples() const { return samples_; }
@@ -20,6 +23,7 @@ public:
 
 private:
     std::vector<Sample> samples_;
+    int rate_;
     std::size_t count_ = 0;
     bool keep_ = true;
 };

@@ -54,7 +54,7 @@ std::vector<float> LoadWaveFile(const std::string& fileName) {
     std::vector<float> samples(bytes / sizeof(float));
     std::memcpy(samples.data(), buffer.data(), samples.size() * sizeof(float));
     for (float& s : samples)
-        s *= 32767.0f;
+        s *= 32768.0f; // back to 16-bit scale; the timeline clamps the one value past the top
     return samples;
 }
 

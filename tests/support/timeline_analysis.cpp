@@ -1,0 +1,76 @@
+// Reading a recorded timeline back as tones and silences, in samples.
+#include "timeline_analysis.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace kelvo::test {
+
+int Stretch::ms() const {
+    return static_cast<int>(std::lround(static_cast<double>(length) * 1000 / audio::kSampleRate));
+}
+
+std::vector<Stretch> SplitTimeline(std::span<const audio::Sample> samples, std::size_t minSilence) {
+    std::vector<Stretch> out;
+    auto add = [&](bool tone, std::size_t begin, std::size_t end) {
+        if (end <= begin)
+            return;
+        if (!out.empty() && out.back().tone == tone)
+            out.back().length += end - begin;
+        else
+            out.push_back({tone, begin, end - begin});
+    };
+    std::size_t i = 0, toneStart = 0;
+    while (i < samples.size()) {
+        if (samples[i] != 0) {
+            ++i;
+            continue;
+        }
+        std::size_t j = i;
+        while (j < samples.size() && samples[j] == 0)
+            ++j;
+        if (j - i >= minSilence || j == samples.size()) {
+            add(true, toneStart, i);
+            add(false, i, j);
+            toneStart = j;
+        }
+        i = j;
+    }
+    add(true, toneStart, samples.size());
+    return out;
+}
+
+std::string Describe(const std::vector<Stretch>& stretches) {
+    std::string s;
+    for (const Stretch& st : stretches) {
+        if (!s.empty())
+            s += ' ';
+        s += (st.tone ? 't' : 's') + std::to_string(st.ms());
+    }
+    return s;
+}
+
+double MeasureFrequency(std::span<const audio::Sample> tone) {
+    std::size_t first = 0, last = 0, crossings = 0;
+    for (std::size_t i = 1; i < tone.size(); ++i) {
+        if (tone[i - 1] < 0 && tone[i] >= 0) {
+            if (crossings == 0)
+                first = i;
+            last = i;
+            ++crossings;
+        }
+    }
+    if (crossings < 2)
+        return 0.0;
+    return static_cast<double>(crossings - 1) * audio::kSampleRate / static_cast<double>(last - first);
+}
+
+int LargestStep(std::span<const audio::Sample> samples, std::size_t begin, std::size_t end) {
+    int largest = 0;
+    for (std::size_t i = begin + 1; i < std::min(end, samples.size()); ++i)
+        largest = std::max(largest, std::abs(samples[i] - samples[i - 1]));
+    return largest;
+}
+
+} // namespace kelvo::test

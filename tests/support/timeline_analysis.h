@@ -1,0 +1,38 @@
+// Reading a recorded timeline back as tones and silences, in samples.
+#pragma once
+
+#include "audio/audio_sink.h"
+
+#include <cstddef>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace kelvo::test {
+
+struct Stretch {
+    bool tone;
+    std::size_t begin;
+    std::size_t length;
+    int ms() const; // length rounded to whole milliseconds
+};
+
+// Splits the samples into tones and silences. A silence is a run of at least
+// minSilence zero samples; a tone begins at its first non-zero sample.
+std::vector<Stretch> SplitTimeline(std::span<const audio::Sample> samples,
+                                   std::size_t minSilence = 48);
+
+// The stretches written as "t50 s50 t150 s150" (tone / silence and milliseconds).
+std::string Describe(const std::vector<Stretch>& stretches);
+
+// Frequency of a tone from its zero crossings, in hertz.
+double MeasureFrequency(std::span<const audio::Sample> tone);
+
+// Largest step between neighbouring samples within [begin, end).
+int LargestStep(std::span<const audio::Sample> samples, std::size_t begin, std::size_t end);
+
+inline constexpr std::size_t SamplesOf(int ms) {
+    return static_cast<std::size_t>(ms) * audio::kSampleRate / 1000;
+}
+
+} // namespace kelvo::test
