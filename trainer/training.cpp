@@ -1,0 +1,96 @@
+// Reception training: 25 groups of five random characters, sounded and then written.
+#include "training.h"
+
+namespace kelvo {
+
+namespace {
+
+struct KindRow {
+    Layout layout;
+    std::int32_t drawFrom; // N of RandomBelow
+    std::int32_t first, last; // accepted codes
+};
+
+KindRow RowOf(TrainingKind kind) {
+    switch (kind) {
+    case TrainingKind::Num: return {Layout::Lat, 58, 48, 57};
+    case TrainingKind::Lat: return {Layout::Lat, 91, 65, 90};
+    case TrainingKind::Rus: break;
+    }
+    return {Layout::Rus, 224, 192, 223}; // Windows-1251 codes of А .. Я
+}
+
+// Windows-1251 codes 192 (А) to 223 (Я): the keys of the Russian keyboard.
+constexpr Key kRussianButtons[32] = {
+    Key::BF,  Key::Bmm, Key::BD, Key::BU, Key::BL,   Key::BT, Key::Bll,  Key::BP,
+    Key::BB,  Key::BQ,  Key::BR, Key::BK, Key::BV,   Key::BY, Key::BJ,   Key::BG,
+    Key::BH,  Key::BC,  Key::BN, Key::BE, Key::BA,   Key::Bpp, Key::BW,  Key::BX,
+    Key::BI,  Key::BO,  Key::Bppp, Key::BS, Key::BM, Key::Blll, Key::Bmmm, Key::BZ};
+
+constexpr Key kDigitButtons[10] = {Key::B0, Key::B1, Key::B2, Key::B3, Key::B4,
+                                   Key::B5, Key::B6, Key::B7, Key::B8, Key::B9};
+
+constexpr Key kLatinButtons[26] = {
+    Key::BA, Key::BB, Key::BC, Key::BD, Key::BE, Key::BF, Key::BG, Key::BH, Key::BI,
+    Key::BJ, Key::BK, Key::BL, Key::BM, Key::BN, Key::BO, Key::BP, Key::BQ, Key::BR,
+    Key::BS, Key::BT, Key::BU, Key::BV, Key::BW, Key::BX, Key::BY, Key::BZ};
+
+} // namespace
+
+std::int32_t RandomGenerator::RandomBelow(std::int32_t n) {
+    RandomSeed = RandomSeed * 134775813u + 1u; // modulo 2^32
+    return static_cast<std::int32_t>((static_cast<std::uint64_t>(RandomSeed) *
+                                      static_cast<std::uint32_t>(n)) >> 32);
+}
+
+std::optional<TrainingCharacter> TrainingCharacterFor(TrainingKind kind, std::int32_t code) {
+    const KindRow row = RowOf(kind);
+    if (code < row.first || code > row.last)
+        return std::nullopt;
+    const auto i = static_cast<std::size_t>(code - row.first);
+    switch (kind) {
+    case TrainingKind::Num: return TrainingCharacter{kDigitButtons[i], static_cast<char32_t>(code)};
+    case TrainingKind::Lat: return TrainingCharacter{kLatinButtons[i], static_cast<char32_t>(code)};
+    case TrainingKind::Rus: break;
+    }
+    return TrainingCharacter{kRussianButtons[i], static_cast<char32_t>(U'А' + i)};
+}
+
+void Training::Group(TrainingKind kind) {
+    const KindRow row = RowOf(kind);
+    for (int position = 0; position < kGroupLength; ++position) {
+        std::int32_t c = 0;
+        for (int draw = 0; draw < kDraws; ++draw) {
+            c = random_.RandomBelow(row.drawFrom);
+            if (c >= row.first && c <= row.last)
+                break;
+        }
+        // A position whose draws all missed is left out: the group is shorter.
+        if (const auto ch = TrainingCharacterFor(kind, c)) {
+            host_.runButton(ch->button); // heard first, then written
+            host_.appendToEditor(ch->character);
+        }
+    }
+    host_.appendToEditor(U' ');
+}
+
+void Training::Run(TrainingKind kind) {
+    host_.setLayout(RowOf(kind).layout);
+    host_.setEditorGrey(true);
+    struct RestoreIdle {
+        Keyer& keyer;
+        TrainingHost& host;
+        ~RestoreIdle() {
+            host.setEditorGrey(false);
+            keyer.state().ShowSigns = 1;
+        }
+    } restore{keyer_, host_};
+    host_.emptyEditor();
+    keyer_.state().ShowSigns = 0;
+    for (int group = 0; group < kGroups; ++group) {
+        Group(kind);
+        host_.wordGap();
+    }
+}
+
+} // namespace kelvo
