@@ -1,10 +1,14 @@
-// The trainer's start.
+// The trainer's start: the sound device, the three windows, the event loop.
+#include "quon.h"
+
+#include "audio/sdl_sink.h"
+
 #include <QApplication>
-#include <QLabel>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QLabel window("kelvo: the main window is coming");
-    window.show();
+    const auto sink = kelvo::audio::OpenSoundDevice("kelvo");
+    kelvo::TFKelvo FKelvo(*sink);
+    FKelvo.show();
     return app.exec();
 }

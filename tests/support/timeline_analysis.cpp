@@ -66,6 +66,14 @@ double MeasureFrequency(std::span<const audio::Sample> tone) {
     return static_cast<double>(crossings - 1) * audio::kSampleRate / static_cast<double>(last - first);
 }
 
+double LongestToneFrequency(std::span<const audio::Sample> samples) {
+    Stretch longest{true, 0, 0};
+    for (const Stretch& st : SplitTimeline(samples))
+        if (st.tone && st.length > longest.length)
+            longest = st;
+    return MeasureFrequency(samples.subspan(longest.begin, longest.length));
+}
+
 int LargestStep(std::span<const audio::Sample> samples, std::size_t begin, std::size_t end) {
     int largest = 0;
     for (std::size_t i = begin + 1; i < std::min(end, samples.size()); ++i)

@@ -28,6 +28,9 @@ std::string Describe(const std::vector<Stretch>& stretches);
 // Frequency of a tone from its zero crossings, in hertz.
 double MeasureFrequency(std::span<const audio::Sample> tone);
 
+// Frequency of the longest tone of a recording, in hertz.
+double LongestToneFrequency(std::span<const audio::Sample> samples);
+
 // Largest step between neighbouring samples within [begin, end).
 int LargestStep(std::span<const audio::Sample> samples, std::size_t begin, std::size_t end);
 

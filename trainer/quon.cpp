@@ -1,0 +1,544 @@
+// The main window TFKelvo: the editor, the on-screen keyboard and the sound controls.
+// It wires its controls to the keyer, the code book, the transmission and the training.
+#include "quon.h"
+
+#include "install_paths.h"
+#include "sound_controls.h"
+#include "typed_keys.h"
+
+#include "ui/error_report.h"
+#include "ui/key_codes.h"
+#include "ui/message_box.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextEdit>
+
+namespace kelvo {
+
+namespace {
+
+// Thrown out of a sounding when the window closes under it, to end the run at once.
+struct RunAborted {};
+
+// The window's designed fonts, or the closest this desktop has.
+QFont DesignFont(const char* family, int pixelHeight) {
+    QFont font(QString::fromLatin1(family));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(pixelHeight);
+    return font;
+}
+
+QFont WindowFont() { return DesignFont("MS Sans Serif", 11); }
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, int left,
+                        int top, int width, int height) {
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setGeometry(left, top, width, height);
+    button->setAutoDefault(true); // Enter clicks the focused button, as the space bar does
+    return button;
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, int left, int top) {
+    auto* label = new QLabel(caption, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->move(left, top);
+    label->adjustSize();
+    return label;
+}
+
+QScrollBar* MakeScrollBar(QWidget* parent, const char* name, int left, int top, int width) {
+    auto* bar = new QScrollBar(Qt::Horizontal, parent);
+    bar->setObjectName(QString::fromLatin1(name));
+    bar->setGeometry(left, top, width, 17);
+    bar->setFocusPolicy(Qt::StrongFocus); // arrows, Page Up/Down, Home and End move it
+    return bar;
+}
+
+QRadioButton* MakeRadioButton(QWidget* parent, const char* name, int left, int top) {
+    auto* radio = new QRadioButton(parent);
+    radio->setObjectName(QString::fromLatin1(name));
+    radio->setGeometry(left, top, 17, 17);
+    return radio;
+}
+
+} // namespace
+
+TFKelvo::TFKelvo(audio::AudioSink& sink, QWidget* parent)
+    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                              Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                              Qt::WindowCloseButtonHint),
+      timeline_(sink), keyer_(timeline_, timeline_.player()), actions_(keyer_, *this),
+      transmission_(keyer_, *this), training_(keyer_, *this, random_),
+      runDialog_([this](QFileDialog& dialog) { return chooseFile(dialog); }) {
+    setObjectName(QStringLiteral("FKelvo"));
+    setWindowTitle(QStringLiteral("Kelvo"));
+    setFont(WindowFont());
+    auto* client = new QWidget(this);
+    setCentralWidget(client);
+
+    buildKeyboard(client);
+    buildControls(client);
+    buildMenu();
+    setTabOrder();
+    connectHandlers();
+
+    move(90, 107);
+    resize(609, 262); // the outer 617 x 289 of the design, less its frame
+
+    // While a sign sounds the window repaints, but input waits until the sign is done,
+    // so signs never overlap or cut each other short.
+    sink.setWaitHandler([this] {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        if (closing_)
+            throw RunAborted{};
+    });
+}
+
+TFKelvo::~TFKelvo() {
+    timeline_.sink().setWaitHandler(nullptr);
+}
+
+void TFKelvo::setInfoWindows(TFAbout* about, TFHelp* help) {
+    FAbout = about;
+    FHelp = help;
+}
+
+void TFKelvo::buildKeyboard(QWidget* client) {
+    // Four rows like a PC keyboard: each starts 16 pixels right of the one above.
+    constexpr struct {
+        int top, left, count;
+    } kRows[] = {{84, 4, 11}, {116, 20, 12}, {148, 36, 12}, {180, 52, 10}};
+    const QFont keyFont = DesignFont("Arial", 17);
+    std::size_t index = 0;
+    for (const auto& row : kRows) {
+        for (int i = 0; i < row.count; ++i, ++index) {
+            const CodeBookEntry& entry = CodeBook::Entries()[index];
+            auto* button = MakeButton(client, std::string(entry.name).c_str(),
+                                      QString::fromUtf8(entry.caption.data(),
+                                                        static_cast<int>(entry.caption.size())),
+                                      row.left + 48 * i, row.top, 41, 25);
+            button->setFont(entry.key == Key::Bllll ? WindowFont() : keyFont);
+            signButtons_[index] = button;
+        }
+    }
+    B__ = MakeButton(client, "B__", QString(), 4 + 48 * 11, 84, 41, 25);
+    B__->setFont(keyFont);
+}
+
+void TFKelvo::buildControls(QWidget* client) {
+    REdit = new QTextEdit(client);
+    REdit->setObjectName(QStringLiteral("REdit"));
+    REdit->setGeometry(4, 4, 237, 73);
+    REdit->setTabChangesFocus(true);
+    REdit->installEventFilter(this);
+    connect(REdit->document(), &QTextDocument::contentsChanged, this,
+            [this] { walkedStale_ = true; });
+
+    LMGr = MakeLabel(client, "LMGr", QString(), 248, 12);
+    LMGr->setFont(DesignFont("MS Sans Serif", 19));
+
+    BStart = MakeButton(client, "BStart", QStringLiteral("Start"), 244, 56, 33, 17);
+    BTrainingNum = MakeButton(client, "BTrainingNum", QStringLiteral("Num"), 280, 56, 33, 17);
+    BTrainingNum->setToolTip(QStringLiteral("Training for Num"));
+    BTrainingLat = MakeButton(client, "BTrainingLat", QStringLiteral("Lat"), 316, 56, 33, 17);
+    BTrainingLat->setToolTip(QStringLiteral("Training for Lat"));
+    BTrainingRus = MakeButton(client, "BTrainingRus", QStringLiteral("Rus"), 352, 56, 33, 17);
+    BTrainingRus->setToolTip(QStringLiteral("Training for Rus"));
+
+    SBTempo = MakeScrollBar(client, "SBTempo", 388, 56, 105);
+    SBTempo->setRange(kTempoMin, kTempoMax);
+    SBTempo->setSingleStep(kTempoSmallStep);
+    SBTempo->setPageStep(kTempoLargeStep);
+    SBTempo->setValue(100);
+    SBTone = MakeScrollBar(client, "SBTone", 496, 56, 109);
+    SBTone->setRange(kToneMin, kToneMax);
+    SBTone->setSingleStep(kToneStep);
+    SBTone->setPageStep(kToneStep);
+    SBTone->setValue(500);
+
+    LTemp = MakeLabel(client, "LTemp", QStringLiteral("Tempo"), 408, 40);
+    LTempo = MakeLabel(client, "LTempo", QStringLiteral("LTempo"), 444, 40);
+    LTon = MakeLabel(client, "LTon", QStringLiteral("Tone"), 524, 40);
+    LTone = MakeLabel(client, "LTone", QStringLiteral("LTone"), 556, 40);
+    LSystem = MakeLabel(client, "LSystem", QStringLiteral("System"), 408, 12);
+    LSystem->setFont(DesignFont("MS Sans Serif", 13));
+    LSystem->adjustSize();
+    RadioButton2 = MakeRadioButton(client, "RadioButton2", 456, 12);
+    RadioButton2->setChecked(true);
+    LSBlaster = MakeLabel(client, "LSBlaster", QStringLiteral("SoundBlaster:"), 492, 12);
+    LSBlaster->setFont(DesignFont("MS Sans Serif", 13));
+    LSBlaster->adjustSize();
+    RBSBlaster = MakeRadioButton(client, "RBSBlaster", 580, 12);
+
+    LRL = MakeLabel(client, "LRL", QStringLiteral("Lat"), 8, 180);
+    LRL->setFont(DesignFont("MS Sans Serif", 19));
+    LRL->adjustSize();
+    BRL = MakeButton(client, "BRL", QStringLiteral("Rus/Lat"), 532, 180, 57, 25);
+
+    CQ = MakeButton(client, "CQ", QStringLiteral("CQ"), 5, 210, 61, 20);
+    CQ->hide(); // the word gap is only ever called, never clicked
+
+    OpenDialog1 = new QFileDialog(this);
+    OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
+    OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
+    OpenDialog1->setFileMode(QFileDialog::AnyFile); // a typed name need not exist
+    SaveDialog1 = new QFileDialog(this);
+    SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
+    SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
+    SaveDialog1->setOption(QFileDialog::DontConfirmOverwrite);
+}
+
+void TFKelvo::buildMenu() {
+    Mfile = menuBar()->addMenu(QStringLiteral("File"));
+    Mfile->setObjectName(QStringLiteral("Mfile"));
+    MFOpen = Mfile->addAction(QStringLiteral("Open ..."));
+    MFOpen->setObjectName(QStringLiteral("MFOpen"));
+    Saveas1 = Mfile->addAction(QStringLiteral("Save as ..."));
+    Saveas1->setObjectName(QStringLiteral("Saveas1"));
+    MFExit = Mfile->addSeparator();
+    MFExit->setObjectName(QStringLiteral("MFExit"));
+    Exit1 = Mfile->addAction(QStringLiteral("Exit"));
+    Exit1->setObjectName(QStringLiteral("Exit1"));
+    MHelp = menuBar()->addMenu(QStringLiteral("Help"));
+    MHelp->setObjectName(QStringLiteral("MHelp"));
+    MHHelp = MHelp->addAction(QStringLiteral("Help"));
+    MHHelp->setObjectName(QStringLiteral("MHHelp"));
+    MHAbout = MHelp->addAction(QStringLiteral("About"));
+    MHAbout->setObjectName(QStringLiteral("MHAbout"));
+}
+
+void TFKelvo::setTabOrder() {
+    std::vector<QWidget*> order{SignButton(Key::BA)};
+    auto addRange = [&](Key first, Key last) {
+        for (auto k = static_cast<std::size_t>(first); k <= static_cast<std::size_t>(last); ++k)
+            order.push_back(signButtons_[k]);
+    };
+    addRange(Key::BQ, Key::Bppp);
+    addRange(Key::BS, Key::Blll);
+    addRange(Key::BZ, Key::Bmmmm);
+    addRange(Key::B1, Key::B_);
+    order.insert(order.end(), {B__, SBTempo, SBTone, BStart, BRL, SignButton(Key::Bllll),
+                               RBSBlaster, RadioButton2, REdit, BTrainingNum, BTrainingLat,
+                               BTrainingRus});
+    for (std::size_t i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
+}
+
+void TFKelvo::connectHandlers() {
+    for (const CodeBookEntry& entry : CodeBook::Entries())
+        connect(SignButton(entry.key), &QPushButton::clicked, this,
+                [this, key = entry.key] { handle([&] { SignButtonClick(key); }); });
+    auto onClick = [this](QPushButton* button, void (TFKelvo::*handler)()) {
+        connect(button, &QPushButton::clicked, this, [this, handler] { handle([&] { (this->*handler)(); }); });
+    };
+    onClick(B__, &TFKelvo::B__Click);
+    onClick(BRL, &TFKelvo::BRLClick);
+    onClick(CQ, &TFKelvo::CQClick);
+    onClick(BStart, &TFKelvo::BStartClick);
+    onClick(BTrainingNum, &TFKelvo::BTrainingNumClick);
+    onClick(BTrainingLat, &TFKelvo::BTrainingLatClick);
+    onClick(BTrainingRus, &TFKelvo::BTrainingRusClick);
+
+    connect(SBTempo, &QScrollBar::valueChanged, this, [this] { handle([&] { SBTempoChange(); }); });
+    connect(SBTone, &QScrollBar::valueChanged, this, [this] { handle([&] { SBToneChange(); }); });
+    // A radio button's action runs when it becomes selected, not when clicked again.
+    connect(RBSBlaster, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            handle([&] { RBSBlasterClick(); });
+    });
+    connect(RadioButton2, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            handle([&] { RadioButton2Click(); });
+    });
+
+    auto onTrigger = [this](QAction* action, void (TFKelvo::*handler)()) {
+        connect(action, &QAction::triggered, this, [this, handler] { handle([&] { (this->*handler)(); }); });
+    };
+    onTrigger(MFOpen, &TFKelvo::MFOpenClick);
+    onTrigger(Saveas1, &TFKelvo::Saveas1Click);
+    onTrigger(Exit1, &TFKelvo::Exit1Click);
+    onTrigger(MHHelp, &TFKelvo::MHHelpClick);
+    onTrigger(MHAbout, &TFKelvo::MHAboutClick);
+}
+
+void TFKelvo::handle(const std::function<void()>& handler) {
+    ui::RunHandler(this, [&] {
+        try {
+            handler();
+        } catch (const RunAborted&) {
+            // The window closed while sounding: nothing to report.
+        }
+    });
+}
+
+void TFKelvo::setLabel(QLabel* label, const QString& caption) {
+    label->setText(caption);
+    label->adjustSize(); // labels size themselves to their caption
+}
+
+// Start-up and the sound controls -----------------------------------------------------
+
+void TFKelvo::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (shown_)
+        return;
+    shown_ = true;
+    handle([this] { FormShow(); });
+    SignButton(Key::BA)->setFocus(); // the first control in tab order
+}
+
+void TFKelvo::FormShow() {
+    keyer_.SetStartupValues();
+    SBTempo->setValue(keyer_.state().DotTime); // raises SBTempoChange
+    SBTone->setValue(keyer_.state().ToneFreq); // raises SBToneChange
+    setLabel(LTempo, QString::fromStdString(TempoCaption(keyer_.state().DotTime)));
+    setLabel(LTone, QString::number(SBTone->value()));
+    keyer_.state().ShowSigns = 1;
+    REdit->clear();
+}
+
+void TFKelvo::SBTempoChange() {
+    const int p = SBTempo->value();
+    setLabel(LTempo, QString::fromStdString(TempoCaption(p)));
+    keyer_.state().DotTime = p;
+}
+
+void TFKelvo::openToneFile(int position) {
+    const ToneFileBand band = ToneFileFor(position);
+    timeline_.player().setFileName(WaveFilePath(band.fileName));
+    setLabel(LTone, QString::fromStdString(band.figure));
+    timeline_.player().Open(); // again on every move, so the recording starts from its top
+}
+
+void TFKelvo::SBToneChange() {
+    const int p = SBTone->value();
+    if (keyer_.state().SoundCardMode == 0) {
+        setLabel(LTone, QString::number(p));
+        keyer_.state().ToneFreq = p;
+    } else {
+        openToneFile(p);
+    }
+}
+
+void TFKelvo::RBSBlasterClick() {
+    keyer_.state().SoundCardMode = 1;
+    openToneFile(SBTone->value());
+}
+
+void TFKelvo::RadioButton2Click() {
+    // With no tone file open (the last open failed) there is nothing to stop; the
+    // switch is completed all the same so the controls and the sound agree.
+    if (timeline_.player().isOpen())
+        timeline_.player().Stop();
+    setLabel(LTone, QString::number(SBTone->value()));
+    keyer_.state().ToneFreq = SBTone->value();
+    keyer_.state().SoundCardMode = 0;
+}
+
+// Keys ---------------------------------------------------------------------------------
+
+#define KELVO_DEFINE_CLICK(name)                                                                  \
+    void TFKelvo::name##Click(QObject*) { SignButtonClick(Key::name); }
+KELVO_SIGN_BUTTONS(KELVO_DEFINE_CLICK)
+#undef KELVO_DEFINE_CLICK
+
+void TFKelvo::SignButtonClick(Key key) {
+    actions_.Click(key);
+}
+
+void TFKelvo::CQClick() {
+    keyer_.CQClick();
+}
+
+void TFKelvo::BRLClick() {
+    setLabel(LRL, LRL->text() == QLatin1String("Rus") ? QStringLiteral("Lat") : QStringLiteral("Rus"));
+}
+
+void TFKelvo::B__Click() {
+    setEditorGrey(false);
+    keyer_.state().ShowSigns = 1;
+}
+
+void TFKelvo::REditKeyUp(int virtualKey) {
+    const auto action = TypedKey(virtualKey);
+    if (!action)
+        return;
+    if (const Key* key = std::get_if<Key>(&*action))
+        SignButtonClick(*key);
+    else
+        CQClick();
+}
+
+bool TFKelvo::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == REdit && event->type() == QEvent::KeyRelease) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        // A held key repeats its character but sounds once, when it is let go.
+        if (!key->isAutoRepeat()) {
+            const int virtualKey = ui::VirtualKeyOf(*key);
+            handle([&] { REditKeyUp(virtualKey); });
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TFKelvo::Exit1Click() {
+    close();
+}
+
+void TFKelvo::closeEvent(QCloseEvent* event) {
+    closing_ = true; // a run still sounding ends at its next wait
+    QMainWindow::closeEvent(event);
+}
+
+// Transmission and training ------------------------------------------------------------
+
+void TFKelvo::BStartClick() {
+    TransmitText();
+}
+
+void TFKelvo::TransmitText() {
+    transmission_.TransmitText();
+}
+
+void TFKelvo::BTrainingNumClick() { training_.Run(TrainingKind::Num); }
+void TFKelvo::BTrainingLatClick() { training_.Run(TrainingKind::Lat); }
+void TFKelvo::BTrainingRusClick() { training_.Run(TrainingKind::Rus); }
+void TFKelvo::TrainingGroupNum() { training_.Group(TrainingKind::Num); }
+void TFKelvo::TrainingGroupLat() { training_.Group(TrainingKind::Lat); }
+void TFKelvo::TrainingGroupRus() { training_.Group(TrainingKind::Rus); }
+
+// Files and the information windows -----------------------------------------------------
+
+std::optional<QString> TFKelvo::chooseFile(QFileDialog& dialog) {
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().constFirst();
+}
+
+void TFKelvo::MFOpenClick() {}
+void TFKelvo::Saveas1Click() {}
+void TFKelvo::MHHelpClick() {}
+void TFKelvo::MHAboutClick() {}
+
+// What the keyboard, the transmission and the training ask of the window ----------------
+
+Layout TFKelvo::currentLayout() const {
+    return LRL->text() == QLatin1String("Rus") ? Layout::Rus : Layout::Lat;
+}
+
+void TFKelvo::setLayout(Layout layout) {
+    const std::string_view caption = LayoutCaption(layout);
+    setLabel(LRL, QString::fromLatin1(caption.data(), static_cast<int>(caption.size())));
+}
+
+void TFKelvo::setSignPicture(const std::string& picture) {
+    setLabel(LMGr, QString::fromStdString(picture));
+}
+
+const std::u32string& TFKelvo::editorLines() const {
+    if (walkedStale_) {
+        walked_.clear();
+        for (QTextBlock block = REdit->document()->begin(); block.isValid(); block = block.next()) {
+            // A line break inside a paragraph (Shift+Enter) ends a line as well.
+            for (char32_t c : block.text().toStdU32String()) {
+                if (c == U'\u2028')
+                    walked_ += U"\r\n";
+                else
+                    walked_ += c;
+            }
+            walked_ += U"\r\n";
+        }
+        walkedStale_ = false;
+    }
+    return walked_;
+}
+
+const std::u32string& TFKelvo::walkedText() {
+    return editorLines();
+}
+
+std::size_t TFKelvo::editorTextLength() const {
+    return editorLines().size() - 2; // no line break after the last line
+}
+
+std::optional<char32_t> TFKelvo::lastEditorCharacter() const {
+    const std::u32string& walked = editorLines();
+    if (walked.size() <= 2)
+        return std::nullopt;
+    return walked[walked.size() - 3];
+}
+
+void TFKelvo::truncateEditor(std::size_t maxLength) {
+    // One edit, so Ctrl+Z brings back what the "#" rule removed.
+    QTextCursor cursor(REdit->document());
+    cursor.beginEditBlock();
+    if (maxLength == 0) {
+        cursor.select(QTextCursor::Document);
+    } else {
+        std::u32string kept = editorLines().substr(0, maxLength);
+        cursor.setPosition(static_cast<int>(
+            QString::fromUcs4(kept.data(), static_cast<qsizetype>(kept.size())).remove('\r').size()));
+        cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    }
+    cursor.removeSelectedText();
+    cursor.endEditBlock();
+}
+
+void TFKelvo::runButton(Key key) {
+    SignButtonClick(key);
+}
+
+void TFKelvo::wordGap() {
+    CQClick();
+}
+
+void TFKelvo::reportTooShort(const std::string& message) {
+    ui::ShowMessageBox(this, ui::MessageIcon::Stop, QStringLiteral("Error"),
+                       QString::fromStdString(message));
+}
+
+bool TFKelvo::editorIsGrey() const {
+    return REdit->palette().color(QPalette::Base) == palette().color(QPalette::Button);
+}
+
+void TFKelvo::setEditorGrey(bool grey) {
+    QPalette p = REdit->palette();
+    p.setColor(QPalette::Base, palette().color(grey ? QPalette::Button : QPalette::Base));
+    REdit->setPalette(p);
+}
+
+void TFKelvo::emptyEditor() {
+    QTextCursor cursor(REdit->document());
+    cursor.beginEditBlock();
+    cursor.select(QTextCursor::Document);
+    appendJoins_ = cursor.hasSelection(); // an empty editor makes no edit to join
+    cursor.removeSelectedText();
+    cursor.endEditBlock();
+}
+
+void TFKelvo::appendToEditor(char32_t c) {
+    // Joined to the emptying before it: one Ctrl+Z undoes the whole run.
+    QTextCursor cursor(REdit->document());
+    cursor.movePosition(QTextCursor::End);
+    if (appendJoins_)
+        cursor.joinPreviousEditBlock();
+    else
+        cursor.beginEditBlock();
+    cursor.insertText(QString::fromUcs4(&c, 1));
+    cursor.endEditBlock();
+    appendJoins_ = true;
+}
+
+} // namespace kelvo

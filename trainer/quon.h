@@ -1,0 +1,171 @@
+// The main window TFKelvo: the editor, the on-screen keyboard and the sound controls.
+// It wires its controls to the keyer, the code book, the transmission and the training.
+#pragma once
+
+#include "code_book.h"
+#include "keyboard_actions.h"
+#include "keyer.h"
+#include "training.h"
+#include "transmission.h"
+
+#include "audio/audio_sink.h"
+#include "audio/sound_timeline.h"
+
+#include <QMainWindow>
+
+#include <array>
+#include <functional>
+#include <optional>
+
+class QAction;
+class QFileDialog;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QRadioButton;
+class QScrollBar;
+class QTextEdit;
+
+namespace kelvo {
+
+class TFAbout;
+class TFHelp;
+
+class TFKelvo : public QMainWindow,
+                private KeyboardHost,
+                private TransmissionHost,
+                private TrainingHost {
+    Q_OBJECT
+
+public:
+    explicit TFKelvo(audio::AudioSink& sink, QWidget* parent = nullptr);
+    ~TFKelvo() override;
+
+    // The windows the "Help" menu shows; created by the program's start.
+    void setInfoWindows(TFAbout* about, TFHelp* help);
+
+    // Controls, with the names of the window's design.
+    QTextEdit* REdit;
+    QLabel* LMGr;
+    QPushButton* BStart;
+    QPushButton* BTrainingNum;
+    QPushButton* BTrainingLat;
+    QPushButton* BTrainingRus;
+    QScrollBar* SBTempo;
+    QScrollBar* SBTone;
+    QLabel* LTemp;
+    QLabel* LTempo;
+    QLabel* LTon;
+    QLabel* LTone;
+    QLabel* LSystem;
+    QRadioButton* RadioButton2;
+    QLabel* LSBlaster;
+    QRadioButton* RBSBlaster;
+    QLabel* LRL;
+    QPushButton* BRL;
+    QPushButton* CQ;
+    QPushButton* B__;
+    QFileDialog* OpenDialog1;
+    QFileDialog* SaveDialog1;
+    QMenu* Mfile;
+    QAction* MFOpen;
+    QAction* Saveas1;
+    QAction* MFExit;
+    QAction* Exit1;
+    QMenu* MHelp;
+    QAction* MHHelp;
+    QAction* MHAbout;
+
+    QPushButton* SignButton(Key key) const { return signButtons_[static_cast<std::size_t>(key)]; }
+
+    // Handlers, named after their control and event.
+    void FormShow();
+    void SBTempoChange();
+    void SBToneChange();
+    void RBSBlasterClick();
+    void RadioButton2Click();
+#define KELVO_DECLARE_CLICK(name) void name##Click(QObject* Sender = nullptr);
+    KELVO_SIGN_BUTTONS(KELVO_DECLARE_CLICK) // B1Click ... BmmmmClick
+#undef KELVO_DECLARE_CLICK
+    void SignButtonClick(Key key);
+    void CQClick();
+    void BRLClick();
+    void B__Click();
+    void REditKeyUp(int virtualKey);
+    void Exit1Click();
+    void BStartClick();
+    void TransmitText();
+    void BTrainingNumClick();
+    void BTrainingLatClick();
+    void BTrainingRusClick();
+    void TrainingGroupNum();
+    void TrainingGroupLat();
+    void TrainingGroupRus();
+    void MFOpenClick();
+    void Saveas1Click();
+    void MHHelpClick();
+    void MHAboutClick();
+
+    Keyer& keyer() { return keyer_; }
+    audio::SoundTimeline& timeline() { return timeline_; }
+    RandomGenerator& random() { return random_; }
+    bool editorIsGrey() const;
+
+    // Shows a file dialog and returns the chosen name; tests replace it.
+    using DialogRunner = std::function<std::optional<QString>(QFileDialog& dialog)>;
+    void setDialogRunner(DialogRunner runner) { runDialog_ = std::move(runner); }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildKeyboard(QWidget* client);
+    void buildControls(QWidget* client);
+    void buildMenu();
+    void setTabOrder();
+    void connectHandlers();
+    // Runs a handler as the window's event: an error is shown as the error report.
+    void handle(const std::function<void()>& handler);
+    void setLabel(QLabel* label, const QString& caption);
+    void openToneFile(int position);
+    std::optional<QString> chooseFile(QFileDialog& dialog);
+
+    // KeyboardHost
+    Layout currentLayout() const override;
+    void setSignPicture(const std::string& picture) override;
+    std::optional<char32_t> lastEditorCharacter() const override;
+    void truncateEditor(std::size_t maxLength) override;
+    // TransmissionHost
+    std::size_t editorTextLength() const override;
+    const std::u32string& walkedText() override;
+    void setLayout(Layout layout) override;
+    void runButton(Key key) override;
+    void wordGap() override;
+    void reportTooShort(const std::string& message) override;
+    // TrainingHost
+    void setEditorGrey(bool grey) override;
+    void emptyEditor() override;
+    void appendToEditor(char32_t c) override;
+
+    const std::u32string& editorLines() const;
+
+    audio::SoundTimeline timeline_;
+    Keyer keyer_;
+    KeyboardActions actions_;
+    Transmission transmission_;
+    RandomGenerator random_;
+    Training training_;
+    std::array<QPushButton*, kKeyCount> signButtons_{};
+    TFAbout* FAbout = nullptr;
+    TFHelp* FHelp = nullptr;
+    DialogRunner runDialog_;
+    bool shown_ = false;
+    bool closing_ = false;
+    bool appendJoins_ = false; // the next character written joins the edit before it
+    mutable std::u32string walked_; // the editor's lines with CR LF, while it is unchanged
+    mutable bool walkedStale_ = true;
+};
+
+} // namespace kelvo
