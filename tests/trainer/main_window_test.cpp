@@ -40,13 +40,24 @@ void PutToneFiles(bool present) {
         QVERIFY(QFile::copy(QStringLiteral(KELVO_TONE_DIR "/") + name, folder.filePath(name)));
 }
 
+// A recording that also looks at the window while each piece of sound plays.
+class ProbeSink : public audio::RecordingSink {
+public:
+    void play(std::span<const audio::Sample> samples) override {
+        RecordingSink::play(samples);
+        if (probe)
+            probe();
+    }
+    std::function<void()> probe;
+};
+
 } // namespace
 
 class MainWindowTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<audio::RecordingSink> sink;
+    std::unique_ptr<ProbeSink> sink;
     std::unique_ptr<TFKelvo> w;
     QList<ui::MessageBoxInfo> boxes;
 
@@ -66,7 +77,7 @@ private slots:
         PutToneFiles(true);
         boxes.clear();
         ui::SetMessageBoxHook([this](const ui::MessageBoxInfo& box) { boxes.append(box); });
-        sink = std::make_unique<audio::RecordingSink>();
+        sink = std::make_unique<ProbeSink>();
         w = std::make_unique<TFKelvo>(*sink);
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
@@ -389,6 +400,107 @@ private slots:
         QVERIFY(sink->samples().empty());
         w->REdit->undo();
         QCOMPARE(w->REdit->toPlainText(), QStringLiteral("ab#"));
+    }
+
+    void transmitsTheEditorsText() {
+        w->REdit->setPlainText(QStringLiteral("МИР 2"));
+        w->BRLClick();
+        QTest::mouseClick(w->BStart, Qt::LeftButton);
+        // М -- И .. Р .-. , a word gap, 2 ..--- in the Latin layout.
+        QCOMPARE(Heard(*sink), QStringLiteral("t150 s50 t150 s150 t50 s50 t50 s150 t50 s50 t150 s50 "
+                                              "t50 s600 t50 s50 t50 s50 t150 s50 t150 s50 t150 s150"));
+        QCOMPARE(w->LRL->text(), QStringLiteral("Lat"));
+        QCOMPARE(state().ShowSigns, 1);
+        QCOMPARE(w->LMGr->text(), QString()); // no pictures during a transmission
+        QVERIFY(boxes.isEmpty());
+    }
+
+    void lineBreaksAreSilentAndCountTwice_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("empty") << "" << true;
+        QTest::newRow("one character") << "A" << true;
+        QTest::newRow("one character and a line break") << "A\n" << false;
+        QTest::newRow("two characters") << "AB" << false;
+    }
+    void lineBreaksAreSilentAndCountTwice() {
+        QFETCH(QString, text);
+        QFETCH(bool, refused);
+        w->REdit->setPlainText(text.replace("\\n", "\n"));
+        w->BStartClick();
+        if (refused) {
+            QCOMPARE(boxes.size(), 1);
+            QCOMPARE(boxes[0].icon, ui::MessageIcon::Stop);
+            QCOMPARE(boxes[0].title, QStringLiteral("Error"));
+            QCOMPARE(boxes[0].text, QStringLiteral("В окне ввода должно быть не менее двух знаков!"));
+            QVERIFY(sink->samples().empty());
+        } else {
+            QVERIFY(boxes.isEmpty());
+            QVERIFY(!sink->samples().empty());
+        }
+    }
+
+    void trainingRunWritesGroupsWhileTheEditorIsGrey() {
+        w->REdit->setPlainText(QStringLiteral("my own text"));
+        w->SBTempo->setValue(30); // faster: the run's length does not matter here
+        w->BRLClick();
+        w->SignButtonClick(Key::BA);
+        const QString picture = w->LMGr->text();
+        sink->clear();
+        int greyWhileSounding = 0, sounding = 0;
+        QSet<int> lengthsSeen;
+        sink->probe = [&] {
+            ++sounding;
+            greyWhileSounding += w->editorIsGrey();
+            QCOMPARE(state().ShowSigns, 0);
+            lengthsSeen.insert(int(w->REdit->toPlainText().size()));
+        };
+        QTest::mouseClick(w->BTrainingNum, Qt::LeftButton);
+        sink->probe = nullptr;
+        QCOMPARE(greyWhileSounding, sounding);
+        QVERIFY(lengthsSeen.size() > 140); // the text grew while the run went on
+        const QString text = w->REdit->toPlainText();
+        QCOMPARE(text.size(), 150);
+        QVERIFY(text.startsWith(QStringLiteral("10502 83793 79422 ")));
+        QCOMPARE(w->LRL->text(), QStringLiteral("Lat"));
+        QCOMPARE(state().ShowSigns, 1);
+        QVERIFY(!w->editorIsGrey());
+        QCOMPARE(w->LMGr->text(), picture);
+        // 25 word gaps of 450 ms close the groups.
+        const auto stretches = test::SplitTimeline(sink->samples());
+        QVERIFY(stretches.back().ms() == 450 + 150);
+
+        w->REdit->undo(); // the whole run is one edit
+        QCOMPARE(w->REdit->toPlainText(), QStringLiteral("my own text"));
+    }
+
+    void trainingCarriesTheGeneratorOn() {
+        w->SBTempo->setValue(30);
+        w->BTrainingNumClick();
+        w->BTrainingLatClick();
+        QVERIFY(w->REdit->toPlainText().startsWith(QStringLiteral("XIYCQ FOPOR MLCET ")));
+        w->BTrainingRusClick();
+        QCOMPARE(w->LRL->text(), QStringLiteral("Rus"));
+    }
+
+    void errorInTheMiddleOfARunLeavesTheWindowWhole() {
+        PutToneFiles(false);
+        w->RBSBlaster->click();
+        boxes.clear();
+        w->REdit->setPlainText(QStringLiteral("kept?"));
+        QTest::mouseClick(w->BTrainingLat, Qt::LeftButton);
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].text, QStringLiteral("No MCI device open."));
+        QCOMPARE(state().ShowSigns, 1);
+        QVERIFY(!w->editorIsGrey());
+        w->REdit->undo();
+        QCOMPARE(w->REdit->toPlainText(), QStringLiteral("kept?"));
+
+        boxes.clear();
+        w->REdit->setPlainText(QStringLiteral("AB"));
+        QTest::mouseClick(w->BStart, Qt::LeftButton);
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(state().ShowSigns, 1);
     }
 };
 
