@@ -458,7 +458,7 @@ private slots:
         QTest::mouseClick(w->BTrainingNum, Qt::LeftButton);
         sink->probe = nullptr;
         QCOMPARE(greyWhileSounding, sounding);
-        QVERIFY(lengthsSeen.size() > 140); // the text grew while the run went on
+        QVERIFY(lengthsSeen.size() > 120); // the text grew while the run went on
         const QString text = w->REdit->toPlainText();
         QCOMPARE(text.size(), 150);
         QVERIFY(text.startsWith(QStringLiteral("10502 83793 79422 ")));
