@@ -11,10 +11,14 @@ namespace kelvo {
 
 namespace {
 
-// The window was designed for "MS Sans Serif" and "Arial"; the system's sans-serif family
-// at the same pixel height is the closest it offers.
+// The window was designed for "MS Sans Serif" and "Arial" by pixel height. Their widths
+// decide how the text fits, so the Arial-metric families come first where the system has
+// one; otherwise its own sans-serif family stands in.
 QFont DesignFont(const QString& family, int pixelHeight) {
-    QFont font(family);
+    QFont font;
+    font.setFamilies({family, QStringLiteral("Arial"), QStringLiteral("Liberation Sans"),
+                      QStringLiteral("Arimo"), QStringLiteral("Nimbus Sans"),
+                      QStringLiteral("Helvetica")});
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(pixelHeight);
     return font;
@@ -28,7 +32,7 @@ void PlaceLabel(QLabel* label, const QRect& designed) {
                        std::max(designed.height(), fit.height()));
 }
 
-const QRect kAuthorPlace(44, 56, 95, 13);
+constexpr QRect kAuthorPlace(44, 56, 95, 13);
 
 } // namespace
 

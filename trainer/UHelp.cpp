@@ -10,10 +10,14 @@ namespace kelvo {
 
 namespace {
 
-// The window was designed for "MS Sans Serif"; the system's sans-serif family at the same
-// pixel height is the closest it offers.
+// The window was designed for "MS Sans Serif" by pixel height. Its widths decide how the
+// lines fit the list, and the Arial-metric families come closest to them, so they come
+// first where the system has one; otherwise its own sans-serif family stands in.
 QFont DesignFont(const QString& family, int pixelHeight) {
-    QFont font(family);
+    QFont font;
+    font.setFamilies({family, QStringLiteral("Arial"), QStringLiteral("Liberation Sans"),
+                      QStringLiteral("Arimo"), QStringLiteral("Nimbus Sans"),
+                      QStringLiteral("Helvetica")});
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(pixelHeight);
     return font;
