@@ -1,1 +1,72 @@
-// UHelp: to be written.
+// UHelp: the Help window, the Russian help text in a scrollable list.
+#include "UHelp.h"
+
+#include "help_text.h"
+
+#include <QListWidget>
+#include <QStyledItemDelegate>
+
+namespace kelvo {
+
+namespace {
+
+// The window was designed for "MS Sans Serif" by pixel height. Its widths decide how the
+// lines fit the list, and the Arial-metric families come closest to them, so they come
+// first where the system has one; otherwise its own sans-serif family stands in.
+QFont DesignFont(const QString& family, int pixelHeight) {
+    QFont font;
+    font.setFamilies({family, QStringLiteral("Arial"), QStringLiteral("Liberation Sans"),
+                      QStringLiteral("Arimo"), QStringLiteral("Nimbus Sans"),
+                      QStringLiteral("Helvetica")});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(pixelHeight);
+    return font;
+}
+
+// The list was laid out for lines 13 pixels high; the style's own item margins would make
+// them taller and show fewer lines than the window was made for.
+class FixedLineHeight : public QStyledItemDelegate {
+public:
+    FixedLineHeight(int height, QObject* parent) : QStyledItemDelegate(parent), height_(height) {}
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return {QStyledItemDelegate::sizeHint(option, index).width(), height_};
+    }
+
+private:
+    int height_;
+};
+
+} // namespace
+
+TFHelp::TFHelp(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                          Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      ListBox1(new QListWidget(this)) {
+    setWindowTitle(QStringLiteral("Help"));
+    setFont(DesignFont(QStringLiteral("MS Sans Serif"), 11));
+    setFixedSize(529, 435);
+    // Designed two pixels above the top of the screen; a window manager may move it down.
+    move(25, -2);
+
+    ListBox1->setGeometry(4, 4, 521, 425);
+    ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
+    ListBox1->setSortingEnabled(false);
+    ListBox1->setTextElideMode(Qt::ElideNone);
+    ListBox1->setItemDelegate(new FixedLineHeight(13, ListBox1));
+    for (std::string_view line : HelpItems())
+        ListBox1->addItem(QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())));
+
+    connect(this, &QDialog::finished, this, &TFHelp::FormClose);
+}
+
+int TFHelp::ShowModal() {
+    return exec();
+}
+
+void TFHelp::FormClose() {
+    // Closing again while closing only confirms the result; nothing else is kept or undone.
+    setResult(QDialog::Rejected);
+}
+
+} // namespace kelvo
