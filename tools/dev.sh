@@ -8,7 +8,8 @@ cd "$(dirname "$0")/.."
 
 PACKAGES=(build-essential cmake ninja-build pkg-config qt6-base-dev libsdl2-dev
           libgtest-dev libgmock-dev libbenchmark-dev
-          xvfb xauth xdotool x11-utils desktop-file-utils clang libclang-rt-14-dev)
+          fonts-liberation2 xvfb xauth xdotool x11-utils desktop-file-utils
+          clang libclang-rt-14-dev imagemagick)
 BUILD=${KELVO_BUILD_DIR:-build}
 
 install_missing() {

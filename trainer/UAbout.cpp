@@ -1,6 +1,8 @@
 // UAbout: the About window, with the program's name, version and credit.
 #include "UAbout.h"
 
+#include "ui/design_font.h"
+
 #include <QLabel>
 #include <QPushButton>
 #include <QShowEvent>
@@ -9,28 +11,10 @@
 
 namespace kelvo {
 
+using ui::DesignFont;
+using ui::PlaceLabel;
+
 namespace {
-
-// The window was designed for "MS Sans Serif" and "Arial" by pixel height. Their widths
-// decide how the text fits, so the Arial-metric families come first where the system has
-// one; otherwise its own sans-serif family stands in.
-QFont DesignFont(const QString& family, int pixelHeight) {
-    QFont font;
-    font.setFamilies({family, QStringLiteral("Arial"), QStringLiteral("Liberation Sans"),
-                      QStringLiteral("Arimo"), QStringLiteral("Nimbus Sans"),
-                      QStringLiteral("Helvetica")});
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(pixelHeight);
-    return font;
-}
-
-// Labels size themselves to their text from their designed top-left corner; the designed
-// size stays the least, so a wider substitute font never clips the text.
-void PlaceLabel(QLabel* label, const QRect& designed) {
-    const QSize fit = label->sizeHint();
-    label->setGeometry(designed.x(), designed.y(), std::max(designed.width(), fit.width()),
-                       std::max(designed.height(), fit.height()));
-}
 
 constexpr QRect kAuthorPlace(44, 56, 95, 13);
 

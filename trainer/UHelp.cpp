@@ -1,6 +1,8 @@
 // UHelp: the Help window, the Russian help text in a scrollable list.
 #include "UHelp.h"
 
+#include "ui/design_font.h"
+
 #include "help_text.h"
 
 #include <QListWidget>
@@ -8,20 +10,10 @@
 
 namespace kelvo {
 
-namespace {
+using ui::DesignFont;
+using ui::PlaceLabel;
 
-// The window was designed for "MS Sans Serif" by pixel height. Its widths decide how the
-// lines fit the list, and the Arial-metric families come closest to them, so they come
-// first where the system has one; otherwise its own sans-serif family stands in.
-QFont DesignFont(const QString& family, int pixelHeight) {
-    QFont font;
-    font.setFamilies({family, QStringLiteral("Arial"), QStringLiteral("Liberation Sans"),
-                      QStringLiteral("Arimo"), QStringLiteral("Nimbus Sans"),
-                      QStringLiteral("Helvetica")});
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(pixelHeight);
-    return font;
-}
+namespace {
 
 // The list was laid out for lines 13 pixels high; the style's own item margins would make
 // them taller and show fewer lines than the window was made for.

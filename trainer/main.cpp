@@ -1,4 +1,6 @@
 // The trainer's start: the sound device, the three windows, the event loop.
+#include "UAbout.h"
+#include "UHelp.h"
 #include "quon.h"
 
 #include "audio/sdl_sink.h"
@@ -9,6 +11,10 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const auto sink = kelvo::audio::OpenSoundDevice("kelvo");
     kelvo::TFKelvo FKelvo(*sink);
+    // Created once, hidden; the "Help" menu shows them and closing only hides them.
+    kelvo::TFAbout FAbout(&FKelvo);
+    kelvo::TFHelp FHelp(&FKelvo);
+    FKelvo.setInfoWindows(&FAbout, &FHelp);
     FKelvo.show();
     return app.exec();
 }

@@ -2,10 +2,13 @@
 // It wires its controls to the keyer, the code book, the transmission and the training.
 #include "quon.h"
 
+#include "UAbout.h"
+#include "UHelp.h"
 #include "install_paths.h"
 #include "sound_controls.h"
 #include "typed_keys.h"
 
+#include "ui/design_font.h"
 #include "ui/error_report.h"
 #include "ui/key_codes.h"
 #include "ui/message_box.h"
@@ -26,20 +29,13 @@
 
 namespace kelvo {
 
+using ui::DesignFont;
+using ui::WindowFont;
+
 namespace {
 
 // Thrown out of a sounding when the window closes under it, to end the run at once.
 struct RunAborted {};
-
-// The window's designed fonts, or the closest this desktop has.
-QFont DesignFont(const char* family, int pixelHeight) {
-    QFont font(QString::fromLatin1(family));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(pixelHeight);
-    return font;
-}
-
-QFont WindowFont() { return DesignFont("MS Sans Serif", 11); }
 
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, int left,
                         int top, int width, int height) {
@@ -120,7 +116,7 @@ void TFKelvo::buildKeyboard(QWidget* client) {
     constexpr struct {
         int top, left, count;
     } kRows[] = {{84, 4, 11}, {116, 20, 12}, {148, 36, 12}, {180, 52, 10}};
-    const QFont keyFont = DesignFont("Arial", 17);
+    const QFont keyFont = DesignFont(QStringLiteral("Arial"), 17);
     std::size_t index = 0;
     for (const auto& row : kRows) {
         for (int i = 0; i < row.count; ++i, ++index) {
@@ -147,7 +143,7 @@ void TFKelvo::buildControls(QWidget* client) {
             [this] { walkedStale_ = true; });
 
     LMGr = MakeLabel(client, "LMGr", QString(), 248, 12);
-    LMGr->setFont(DesignFont("MS Sans Serif", 19));
+    LMGr->setFont(DesignFont(QStringLiteral("MS Sans Serif"), 19));
 
     BStart = MakeButton(client, "BStart", QStringLiteral("Start"), 244, 56, 33, 17);
     BTrainingNum = MakeButton(client, "BTrainingNum", QStringLiteral("Num"), 280, 56, 33, 17);
@@ -173,17 +169,17 @@ void TFKelvo::buildControls(QWidget* client) {
     LTon = MakeLabel(client, "LTon", QStringLiteral("Tone"), 524, 40);
     LTone = MakeLabel(client, "LTone", QStringLiteral("LTone"), 556, 40);
     LSystem = MakeLabel(client, "LSystem", QStringLiteral("System"), 408, 12);
-    LSystem->setFont(DesignFont("MS Sans Serif", 13));
+    LSystem->setFont(DesignFont(QStringLiteral("MS Sans Serif"), 13));
     LSystem->adjustSize();
     RadioButton2 = MakeRadioButton(client, "RadioButton2", 456, 12);
     RadioButton2->setChecked(true);
     LSBlaster = MakeLabel(client, "LSBlaster", QStringLiteral("SoundBlaster:"), 492, 12);
-    LSBlaster->setFont(DesignFont("MS Sans Serif", 13));
+    LSBlaster->setFont(DesignFont(QStringLiteral("MS Sans Serif"), 13));
     LSBlaster->adjustSize();
     RBSBlaster = MakeRadioButton(client, "RBSBlaster", 580, 12);
 
     LRL = MakeLabel(client, "LRL", QStringLiteral("Lat"), 8, 180);
-    LRL->setFont(DesignFont("MS Sans Serif", 19));
+    LRL->setFont(DesignFont(QStringLiteral("MS Sans Serif"), 19));
     LRL->adjustSize();
     BRL = MakeButton(client, "BRL", QStringLiteral("Rus/Lat"), 532, 180, 57, 25);
 
@@ -429,8 +425,15 @@ std::optional<QString> TFKelvo::chooseFile(QFileDialog& dialog) {
 
 void TFKelvo::MFOpenClick() {}
 void TFKelvo::Saveas1Click() {}
-void TFKelvo::MHHelpClick() {}
-void TFKelvo::MHAboutClick() {}
+void TFKelvo::MHHelpClick() {
+    if (FHelp)
+        FHelp->ShowModal();
+}
+
+void TFKelvo::MHAboutClick() {
+    if (FAbout)
+        FAbout->ShowModal();
+}
 
 // What the keyboard, the transmission and the training ask of the window ----------------
 
