@@ -186,14 +186,6 @@ void TFKelvo::buildControls(QWidget* client) {
     CQ = MakeButton(client, "CQ", QStringLiteral("CQ"), 5, 210, 61, 20);
     CQ->hide(); // the word gap is only ever called, never clicked
 
-    OpenDialog1 = new QFileDialog(this);
-    OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
-    OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
-    OpenDialog1->setFileMode(QFileDialog::AnyFile); // a typed name need not exist
-    SaveDialog1 = new QFileDialog(this);
-    SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
-    SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
-    SaveDialog1->setOption(QFileDialog::DontConfirmOverwrite);
 }
 
 void TFKelvo::buildMenu() {
@@ -416,6 +408,23 @@ void TFKelvo::TrainingGroupLat() { training_.Group(TrainingKind::Lat); }
 void TFKelvo::TrainingGroupRus() { training_.Group(TrainingKind::Rus); }
 
 // Files and the information windows -----------------------------------------------------
+
+QFileDialog& TFKelvo::fileDialog(QFileDialog::AcceptMode mode) {
+    // Made on first use: a file dialog reads the folder and the file types when it is
+    // built, which would slow every start. Kept afterwards, so it offers the last name.
+    QFileDialog*& dialog = mode == QFileDialog::AcceptOpen ? OpenDialog1 : SaveDialog1;
+    if (!dialog) {
+        dialog = new QFileDialog(this);
+        dialog->setObjectName(mode == QFileDialog::AcceptOpen ? QStringLiteral("OpenDialog1")
+                                                              : QStringLiteral("SaveDialog1"));
+        dialog->setAcceptMode(mode);
+        // The open dialog takes a typed name of a file that does not exist; the save
+        // dialog replaces a file without asking.
+        dialog->setFileMode(QFileDialog::AnyFile);
+        dialog->setOption(QFileDialog::DontConfirmOverwrite);
+    }
+    return *dialog;
+}
 
 std::optional<QString> TFKelvo::chooseFile(QFileDialog& dialog) {
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())

@@ -11,6 +11,7 @@
 #include "audio/audio_sink.h"
 #include "audio/sound_timeline.h"
 
+#include <QFileDialog>
 #include <QMainWindow>
 
 #include <array>
@@ -18,7 +19,6 @@
 #include <optional>
 
 class QAction;
-class QFileDialog;
 class QLabel;
 class QMenu;
 class QPushButton;
@@ -65,8 +65,8 @@ public:
     QPushButton* BRL;
     QPushButton* CQ;
     QPushButton* B__;
-    QFileDialog* OpenDialog1;
-    QFileDialog* SaveDialog1;
+    QFileDialog* OpenDialog1 = nullptr; // made on first use
+    QFileDialog* SaveDialog1 = nullptr;
     QMenu* Mfile;
     QAction* MFOpen;
     QAction* Saveas1;
@@ -130,6 +130,7 @@ private:
     void handle(const std::function<void()>& handler);
     void setLabel(QLabel* label, const QString& caption);
     void openToneFile(int position);
+    QFileDialog& fileDialog(QFileDialog::AcceptMode mode);
     std::optional<QString> chooseFile(QFileDialog& dialog);
 
     // KeyboardHost

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Start-up of the trainer on a virtual display: time from process start to the main
+# window shown, and resident memory once it is up. Prints one markdown table row per run.
+#   bench/startup.sh [build-dir] [runs]
+set -euo pipefail
+build=${1:-build}
+runs=${2:-5}
+scratch=$(mktemp -d)
+trap 'kill $xvfb 2>/dev/null || true; rm -rf "$scratch"' EXIT
+
+display=:$((90 + RANDOM % 100))
+Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+for _ in $(seq 50); do DISPLAY=$display xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+
+echo "| run | window shown (ms) | resident memory (MB) |"
+echo "|---|---|---|"
+for run in $(seq "$runs"); do
+    start=$(date +%s%N)
+    HOME=$scratch XDG_DATA_HOME=$scratch/share DISPLAY=$display SDL_AUDIODRIVER=dummy \
+        "$build"/trainer/kelvo 2>/dev/null &
+    pid=$!
+    # Polled by hand: xdotool's own --sync waits half a second between looks.
+    until DISPLAY=$display xdotool search --onlyvisible --name '^Kelvo$' >/dev/null 2>&1; do
+        sleep 0.005
+    done
+    shown=$(( ($(date +%s%N) - start) / 1000000 ))
+    sleep 0.5
+    rss=$(awk '/VmRSS/ { printf "%.1f", $2 / 1024 }' /proc/$pid/status)
+    kill $pid; wait $pid 2>/dev/null || true
+    echo "| $run | $shown | $rss |"
+done
