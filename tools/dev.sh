@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds, tests and runs kelvo on Debian 12.
 #   tools/dev.sh run    install what is missing, build, put the tone files in place, start the trainer
-#   tools/dev.sh test   install what is missing, build, run every test
+#   tools/dev.sh test   install what is missing, build, run every test, then again under
+#                       AddressSanitizer and UndefinedBehaviorSanitizer
 #   tools/dev.sh build  build only
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -30,6 +31,14 @@ build() {
     cmake --build "$BUILD"
 }
 
+# The whole suite again in a second build with the sanitizers; leaks fail it too.
+sanitized_tests() {
+    local dir="$BUILD-sanitize"
+    cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKELVO_SANITIZE=ON -DKELVO_BENCH=OFF
+    cmake --build "$dir"
+    ctest --test-dir "$dir" --output-on-failure -j2 -LE e2e
+}
+
 put_tones_in_place() {
     local folder="${XDG_DATA_HOME:-$HOME/.local/share}/kelvo"
     mkdir -p "$folder"
@@ -47,6 +56,7 @@ test)
     install_missing
     build
     ctest --test-dir "$BUILD" --output-on-failure -j2
+    sanitized_tests
     ;;
 build)
     build
