@@ -99,6 +99,20 @@ const CodeBookEntry& Entry(Key key) {
     return kEntries[static_cast<std::size_t>(key)];
 }
 
+Key DigitKey(int digit) {
+    constexpr Key kDigits[] = {Key::B0, Key::B1, Key::B2, Key::B3, Key::B4,
+                               Key::B5, Key::B6, Key::B7, Key::B8, Key::B9};
+    return kDigits[digit];
+}
+
+Key LetterKey(int letter) {
+    constexpr Key kLetters[] = {Key::BA, Key::BB, Key::BC, Key::BD, Key::BE, Key::BF, Key::BG,
+                                Key::BH, Key::BI, Key::BJ, Key::BK, Key::BL, Key::BM, Key::BN,
+                                Key::BO, Key::BP, Key::BQ, Key::BR, Key::BS, Key::BT, Key::BU,
+                                Key::BV, Key::BW, Key::BX, Key::BY, Key::BZ};
+    return kLetters[letter];
+}
+
 std::optional<Key> FindByName(std::string_view name) {
     for (const CodeBookEntry& e : kEntries)
         if (e.name == name)

@@ -54,6 +54,10 @@ namespace CodeBook {
 std::span<const CodeBookEntry> Entries(); // in keyboard order, kKeyCount of them
 const CodeBookEntry& Entry(Key key);
 std::optional<Key> FindByName(std::string_view name);
+// The key of a digit, 0 to 9: B0 ... B9.
+Key DigitKey(int digit);
+// The key of a Latin letter by its place in the alphabet, 0 to 25: BA ... BZ.
+Key LetterKey(int letter);
 } // namespace CodeBook
 
 } // namespace kelvo

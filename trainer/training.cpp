@@ -27,14 +27,6 @@ constexpr Key kRussianButtons[32] = {
     Key::BH,  Key::BC,  Key::BN, Key::BE, Key::BA,   Key::Bpp, Key::BW,  Key::BX,
     Key::BI,  Key::BO,  Key::Bppp, Key::BS, Key::BM, Key::Blll, Key::Bmmm, Key::BZ};
 
-constexpr Key kDigitButtons[10] = {Key::B0, Key::B1, Key::B2, Key::B3, Key::B4,
-                                   Key::B5, Key::B6, Key::B7, Key::B8, Key::B9};
-
-constexpr Key kLatinButtons[26] = {
-    Key::BA, Key::BB, Key::BC, Key::BD, Key::BE, Key::BF, Key::BG, Key::BH, Key::BI,
-    Key::BJ, Key::BK, Key::BL, Key::BM, Key::BN, Key::BO, Key::BP, Key::BQ, Key::BR,
-    Key::BS, Key::BT, Key::BU, Key::BV, Key::BW, Key::BX, Key::BY, Key::BZ};
-
 } // namespace
 
 std::int32_t RandomGenerator::RandomBelow(std::int32_t n) {
@@ -49,8 +41,8 @@ std::optional<TrainingCharacter> TrainingCharacterFor(TrainingKind kind, std::in
         return std::nullopt;
     const auto i = static_cast<std::size_t>(code - row.first);
     switch (kind) {
-    case TrainingKind::Num: return TrainingCharacter{kDigitButtons[i], static_cast<char32_t>(code)};
-    case TrainingKind::Lat: return TrainingCharacter{kLatinButtons[i], static_cast<char32_t>(code)};
+    case TrainingKind::Num: return TrainingCharacter{CodeBook::DigitKey(static_cast<int>(i)), static_cast<char32_t>(code)};
+    case TrainingKind::Lat: return TrainingCharacter{CodeBook::LetterKey(static_cast<int>(i)), static_cast<char32_t>(code)};
     case TrainingKind::Rus: break;
     }
     return TrainingCharacter{kRussianButtons[i], static_cast<char32_t>(U'А' + i)};

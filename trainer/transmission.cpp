@@ -37,20 +37,15 @@ constexpr struct {
     {U',', Layout::Lat, Key::Bmm}, {U'.', Layout::Lat, Key::Bmmm},
 };
 
-constexpr Key kLatinLetters[] = {
-    Key::BA, Key::BB, Key::BC, Key::BD, Key::BE, Key::BF, Key::BG, Key::BH, Key::BI,
-    Key::BJ, Key::BK, Key::BL, Key::BM, Key::BN, Key::BO, Key::BP, Key::BQ, Key::BR,
-    Key::BS, Key::BT, Key::BU, Key::BV, Key::BW, Key::BX, Key::BY, Key::BZ};
-
 } // namespace
 
 std::optional<TransmissionEntry> FindTransmissionEntry(char32_t c) {
     if (c == U' ')
         return TransmissionEntry{std::nullopt, std::nullopt};
     if (c >= U'A' && c <= U'Z')
-        return TransmissionEntry{Layout::Lat, kLatinLetters[c - U'A']};
+        return TransmissionEntry{Layout::Lat, CodeBook::LetterKey(static_cast<int>(c - U'A'))};
     if (c >= U'a' && c <= U'z')
-        return TransmissionEntry{Layout::Lat, kLatinLetters[c - U'a']};
+        return TransmissionEntry{Layout::Lat, CodeBook::LetterKey(static_cast<int>(c - U'a'))};
     for (const auto& d : kDigitKeys)
         if (d.c == c)
             return TransmissionEntry{d.layout, d.button};

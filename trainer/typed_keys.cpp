@@ -4,18 +4,12 @@
 namespace kelvo {
 
 std::optional<TypedKeyAction> TypedKey(int virtualKey) {
-    constexpr Key kDigits[] = {Key::B0, Key::B1, Key::B2, Key::B3, Key::B4,
-                               Key::B5, Key::B6, Key::B7, Key::B8, Key::B9};
-    constexpr Key kLetters[] = {Key::BA, Key::BB, Key::BC, Key::BD, Key::BE, Key::BF, Key::BG,
-                                Key::BH, Key::BI, Key::BJ, Key::BK, Key::BL, Key::BM, Key::BN,
-                                Key::BO, Key::BP, Key::BQ, Key::BR, Key::BS, Key::BT, Key::BU,
-                                Key::BV, Key::BW, Key::BX, Key::BY, Key::BZ};
     if (virtualKey == 32)
         return WordGap{};
     if (virtualKey >= 48 && virtualKey <= 57)
-        return kDigits[virtualKey - 48];
+        return CodeBook::DigitKey(virtualKey - 48);
     if (virtualKey >= 65 && virtualKey <= 90)
-        return kLetters[virtualKey - 65];
+        return CodeBook::LetterKey(virtualKey - 65);
     switch (virtualKey) {
     case 189: return Key::B_;     // minus
     case 219: return Key::Bpp;    // [ , Russian х
