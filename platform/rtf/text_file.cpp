@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cerrno>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -27,8 +29,12 @@ namespace {
 
 RichText LoadTextFile(const QString& path) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        Fail("Cannot open file \"%1\". %2", path, file.errorString());
+    if (!file.open(QIODevice::ReadOnly)) {
+        // Qt words this one its own way; say it as the system does.
+        const QString reason = QFileInfo(path).isDir() ? QString::fromLocal8Bit(std::strerror(EISDIR))
+                                                       : file.errorString();
+        Fail("Cannot open file \"%1\". %2", path, reason);
+    }
     const QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw std::runtime_error("Failed to Load Stream");
