@@ -15,11 +15,11 @@ using namespace kelvo::rtf;
 
 // A paragraph of a dozen words from a small pseudo-random walk over words and formats.
 Paragraph MakeParagraph(std::uint32_t& seed) {
-    static const std::u32string words[] = {U"Морзе", U"code",  U"радиолюбитель", U"CQ",
-                                           U"антенна", U"signal", U"ключ", U"tempo",
-                                           U"приём", U"73", U"Ёлка", U"№5", U"QSL?"};
-    static const CharFormat formats[] = {{}, {}, {}, {true}, {false, true}, {false, false, true},
-                                         {true, false, false, 28}};
+    static const std::u32string words[] = {
+        U"Морзе", U"code", U"радиолюбитель", U"CQ", U"антенна", U"signal", U"ключ", U"tempo",
+        U"приём", U"73",   U"Ёлка",          U"№5", U"QSL?"};
+    static const CharFormat formats[] = {
+        {}, {}, {}, {true}, {false, true}, {false, false, true}, {true, false, false, 28}};
     Paragraph paragraph;
     for (int w = 0; w < 12; ++w) {
         seed = seed * 1664525u + 1013904223u;
@@ -72,7 +72,8 @@ void BM_ReadRtf(benchmark::State& state) {
 // The same text as a plain Windows-1251 file: every byte goes through the UTF-8 check
 // first, then through the code page.
 void BM_ReadPlainText1251(benchmark::State& state) {
-    const std::string line = "\xcc\xee\xf0\xe7\xe5 code \xf0\xe0\xe4\xe8\xee CQ \xa8\xeb\xea\xe0 73\r\n";
+    const std::string line =
+        "\xcc\xee\xf0\xe7\xe5 code \xf0\xe0\xe4\xe8\xee CQ \xa8\xeb\xea\xe0 73\r\n";
     std::string data;
     while (data.size() < std::size_t(state.range(0)) * kMegabyte)
         data += line;
@@ -83,8 +84,18 @@ void BM_ReadPlainText1251(benchmark::State& state) {
     state.SetBytesProcessed(std::int64_t(state.iterations() * data.size()));
 }
 
-BENCHMARK(BM_WriteRtf)->Arg(1)->Arg(2)->Arg(5)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
-BENCHMARK(BM_ReadRtf)->Arg(1)->Arg(2)->Arg(5)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_WriteRtf)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(5)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+BENCHMARK(BM_ReadRtf)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(5)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 BENCHMARK(BM_ReadPlainText1251)->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -14,7 +14,9 @@ namespace {
 constexpr char32_t kNoChar = 0xFFFFFFFF;
 const char* const kUtf32 = "UTF-32LE";
 
-iconv_t Handle(void* handle) { return static_cast<iconv_t>(handle); }
+iconv_t Handle(void* handle) {
+    return static_cast<iconv_t>(handle);
+}
 
 std::string IconvName(int number) {
     switch (number) {
@@ -81,7 +83,9 @@ std::unique_ptr<CodePage> CodePage::Open(int number) {
 
 CodePage::CodePage(int number, void* handle) : number_(number), handle_(handle) {}
 
-CodePage::~CodePage() { iconv_close(Handle(handle_)); }
+CodePage::~CodePage() {
+    iconv_close(Handle(handle_));
+}
 
 // Asks iconv for every byte alone: that gives the table of a single-byte page and tells
 // a multi-byte page (a lead byte alone is incomplete) apart.

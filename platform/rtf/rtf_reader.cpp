@@ -71,23 +71,24 @@ const std::unordered_map<std::string_view, WordInfo>& Words() {
     static const std::unordered_map<std::string_view, WordInfo> words = [] {
         std::unordered_map<std::string_view, WordInfo> w;
         // Destinations whose content is no part of the document's text.
-        for (const std::string_view name :
-             {"aftncn", "aftnsep", "aftnsepc", "annotation", "atndate", "atnauthor", "atnicn",
-              "atnid", "atnparent", "atnref", "atntime", "atrfend", "atrfstart", "author",
-              "bkmkend", "bkmkstart", "buptim", "category", "colorschememapping", "colortbl",
-              "comment", "company", "creatim", "datafield", "datastore", "defchp", "defpap",
-              "do", "doccomm", "docvar", "falt", "fchars", "filetbl", "fldinst", "fname",
-              "footer", "footerf", "footerl", "footerr", "footnote", "formfield", "ftncn",
-              "ftnsep", "ftnsepc", "generator", "header", "headerf", "headerl", "headerr",
-              "hlinkbase", "htmltag", "info", "keywords", "latentstyles", "lchars",
-              "leveltext", "levelnumbers", "listoverridetable", "listpicture", "listtable",
-              "manager", "mhtmltag", "mmathPr", "nonshppict", "objalias", "objclass",
-              "objdata", "objname", "objsect", "objtime", "operator", "panose",
-              "passwordhash", "pgdsctbl", "pgptbl", "pict", "pn", "pnseclvl", "pntxta",
-              "pntxtb", "printim", "private", "protusertbl", "revtbl", "revtim", "rsidtbl",
-              "rxe", "shpinst", "sn", "sp", "stylesheet", "subject", "sv", "tc", "template",
-              "themedata", "title", "txe", "userprops", "wgrffmtfilter", "xe", "xmlnstbl"})
-            w[name] = {Action::SkipDestination};
+        constexpr std::string_view kSkipped =
+            "aftncn aftnsep aftnsepc annotation atndate atnauthor atnicn atnid atnparent "
+            "atnref atntime atrfend atrfstart author bkmkend bkmkstart buptim category "
+            "colorschememapping colortbl comment company creatim datafield datastore "
+            "defchp defpap do doccomm docvar falt fchars filetbl fldinst fname footer "
+            "footerf footerl footerr footnote formfield ftncn ftnsep ftnsepc generator "
+            "header headerf headerl headerr hlinkbase htmltag info keywords latentstyles "
+            "lchars leveltext levelnumbers listoverridetable listpicture listtable manager "
+            "mhtmltag mmathPr nonshppict objalias objclass objdata objname objsect objtime "
+            "operator panose passwordhash pgdsctbl pgptbl pict pn pnseclvl pntxta pntxtb "
+            "printim private protusertbl revtbl revtim rsidtbl rxe shpinst sn sp "
+            "stylesheet subject sv tc template themedata title txe userprops wgrffmtfilter "
+            "xe xmlnstbl ";
+        for (std::size_t start = 0; start < kSkipped.size();) {
+            const std::size_t end = kSkipped.find(' ', start);
+            w[kSkipped.substr(start, end - start)] = {Action::SkipDestination};
+            start = end + 1;
+        }
         for (const std::string_view name :
              {"ul", "uld", "uldash", "uldashd", "uldashdd", "uldb", "ulhwave", "ulldash", "ulth",
               "ulthd", "ulthdash", "ulthdashd", "ulthdashdd", "ulthldash", "ululdbwave", "ulw",
@@ -96,13 +97,13 @@ const std::unordered_map<std::string_view, WordInfo>& Words() {
         for (const std::string_view name : {"par", "sect", "page", "row", "nestrow"})
             w[name] = {Action::Paragraph};
         const std::pair<std::string_view, char32_t> chars[] = {
-            {"tab", U'\t'},          {"cell", U'\t'},         {"nestcell", U'\t'},
-            {"line", U'\u2028'},     {"emdash", U'\u2014'},   {"endash", U'\u2013'},
-            {"emspace", U'\u2003'},  {"enspace", U'\u2002'},  {"qmspace", U'\u2005'},
-            {"bullet", U'\u2022'},   {"lquote", U'\u2018'},   {"rquote", U'\u2019'},
+            {"tab", U'\t'},           {"cell", U'\t'},          {"nestcell", U'\t'},
+            {"line", U'\u2028'},      {"emdash", U'\u2014'},    {"endash", U'\u2013'},
+            {"emspace", U'\u2003'},   {"enspace", U'\u2002'},   {"qmspace", U'\u2005'},
+            {"bullet", U'\u2022'},    {"lquote", U'\u2018'},    {"rquote", U'\u2019'},
             {"ldblquote", U'\u201C'}, {"rdblquote", U'\u201D'}, {"zwj", U'\u200D'},
-            {"zwnj", U'\u200C'},     {"ltrmark", U'\u200E'},  {"rtlmark", U'\u200F'},
-            {"zwbo", U'\u200B'},     {"zwnbo", U'\u2060'},
+            {"zwnj", U'\u200C'},      {"ltrmark", U'\u200E'},   {"rtlmark", U'\u200F'},
+            {"zwbo", U'\u200B'},      {"zwnbo", U'\u2060'},
         };
         for (const auto& [name, c] : chars)
             w[name] = {Action::Char, c};
@@ -134,29 +135,24 @@ const std::unordered_map<std::string_view, WordInfo>& Words() {
 // The code page of a font's \fcharset; 0 for the document's own (ANSI, default, symbol,
 // and any charset we do not know).
 int CharsetCodePage(int charset) {
-    switch (charset) {
-    case 77: return 10000;
-    case 128: return 932;
-    case 129: return 949;
-    case 130: return 1361;
-    case 134: return 936;
-    case 136: return 950;
-    case 161: return 1253;
-    case 162: return 1254;
-    case 163: return 1258;
-    case 177: return 1255;
-    case 178: return 1256;
-    case 186: return 1257;
-    case 204: return 1251;
-    case 222: return 874;
-    case 238: return 1250;
-    case 255: return 437;
-    default: return 0;
+    static constexpr std::pair<int, int> kCharsets[] = {
+        {77, 10000}, {128, 932},  {129, 949},  {130, 1361}, {134, 936},  {136, 950},
+        {161, 1253}, {162, 1254}, {163, 1258}, {177, 1255}, {178, 1256}, {186, 1257},
+        {204, 1251}, {222, 874},  {238, 1250}, {255, 437},
+    };
+    for (const auto& [set, codePage] : kCharsets) {
+        if (set == charset)
+            return codePage;
     }
+    return 0;
 }
 
-bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 int HexValue(char c) {
     if (IsDigit(c))
@@ -168,10 +164,16 @@ int HexValue(char c) {
     return -1;
 }
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
+}
 
-bool IsHighSurrogate(char32_t c) { return c >= 0xD800 && c < 0xDC00; }
-bool IsLowSurrogate(char32_t c) { return c >= 0xDC00 && c < 0xE000; }
+bool IsHighSurrogate(char32_t c) {
+    return c >= 0xD800 && c < 0xDC00;
+}
+bool IsLowSurrogate(char32_t c) {
+    return c >= 0xDC00 && c < 0xE000;
+}
 
 class Reader {
 public:
@@ -409,7 +411,7 @@ void Reader::OnTextWord(const WordInfo& info, bool hasParameter, int parameter) 
     case Action::Pc:
     case Action::Pca:
         if (!codePageGiven_) {
-            documentCodePage_ = info.action == Action::Ansi ? 1252
+            documentCodePage_ = info.action == Action::Ansi  ? 1252
                                 : info.action == Action::Mac ? 10000
                                 : info.action == Action::Pc  ? 437
                                                              : 850;
@@ -590,7 +592,8 @@ void Reader::EndParagraph() {
 
 CodePage& Reader::TextCodePage() {
     int number = documentCodePage_;
-    if (const auto it = fontCodePages_.find(state_.font); it != fontCodePages_.end() && it->second > 0)
+    if (const auto it = fontCodePages_.find(state_.font);
+        it != fontCodePages_.end() && it->second > 0)
         number = it->second;
     auto found = codePages_.find(number);
     if (found == codePages_.end())
@@ -617,6 +620,8 @@ bool IsRtf(std::string_view data) {
     return data.substr(start, 5) == "{\\rtf";
 }
 
-std::optional<RichText> ReadRtf(std::string_view data) { return Reader(data).Read(); }
+std::optional<RichText> ReadRtf(std::string_view data) {
+    return Reader(data).Read();
+}
 
 } // namespace kelvo::rtf

@@ -9,10 +9,9 @@ namespace kelvo::rtf {
 
 namespace {
 
-constexpr std::string_view kHeader =
-    "{\\rtf1\\ansi\\ansicpg1251\\deff0\\deflang1049"
-    "{\\fonttbl{\\f0\\fswiss\\fcharset204 Arial;}}\n"
-    "{\\*\\generator kelvo;}\\viewkind4\\uc1\\pard\\f0 ";
+constexpr std::string_view kHeader = "{\\rtf1\\ansi\\ansicpg1251\\deff0\\deflang1049"
+                                     "{\\fonttbl{\\f0\\fswiss\\fcharset204 Arial;}}\n"
+                                     "{\\*\\generator kelvo;}\\viewkind4\\uc1\\pard\\f0 ";
 
 constexpr char kHexDigits[] = "0123456789abcdef";
 

@@ -15,6 +15,11 @@ namespace kelvo::rtf {
 
 namespace {
 
+// Images and the edges of tables and frames stand in the text as markers, not as text.
+bool IsMarker(char32_t c) {
+    return c == QChar::ObjectReplacementCharacter || c == 0xFDD0 || c == 0xFDD1;
+}
+
 CharFormat ToCharFormat(const QTextCharFormat& format) {
     CharFormat result;
     result.bold = format.fontWeight() >= QFont::DemiBold;
@@ -53,7 +58,7 @@ RichText FromDocument(const QTextDocument& document) {
                 continue;
             std::u32string text;
             for (const char32_t c : fragment.text().toStdU32String()) {
-                if (c != QChar::ObjectReplacementCharacter) // images are no text
+                if (!IsMarker(c))
                     text.push_back(c);
             }
             paragraph.Append(text, ToCharFormat(fragment.charFormat()));

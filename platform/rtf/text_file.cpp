@@ -31,8 +31,9 @@ RichText LoadTextFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         // Qt words this one its own way; say it as the system does.
-        const QString reason = QFileInfo(path).isDir() ? QString::fromLocal8Bit(std::strerror(EISDIR))
-                                                       : file.errorString();
+        const QString reason = QFileInfo(path).isDir()
+                                   ? QString::fromLocal8Bit(std::strerror(EISDIR))
+                                   : file.errorString();
         Fail("Cannot open file \"%1\". %2", path, reason);
     }
     const QByteArray data = file.readAll();

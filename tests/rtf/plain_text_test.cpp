@@ -46,8 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
                     // CR CR LF is two line ends; a final line end leaves an empty line.
                     PlainCase{"mixed_ends.txt", "a\nb\nc\nd\n\ne\n"},
                     // 0x98 is the one byte Windows-1251 leaves undefined.
-                    PlainCase{"undefined_byte.txt", "A\uFFFDB П"},
-                    PlainCase{"empty.txt", ""},
+                    PlainCase{"undefined_byte.txt", "A\uFFFDB П"}, PlainCase{"empty.txt", ""},
                     PlainCase{"binary.bin", nullptr}),
     [](const testing::TestParamInfo<PlainCase>& info) {
         std::string name = info.param.file;

@@ -24,6 +24,8 @@ std::string ReadFixture(const std::string& relativePath);
 namespace kelvo::rtf {
 
 // Lets failing expectations show the text as markup.
-inline void PrintTo(const RichText& text, std::ostream* os) { *os << test::Dump(text); }
+inline void PrintTo(const RichText& text, std::ostream* os) {
+    *os << test::Dump(text);
+}
 
 } // namespace kelvo::rtf

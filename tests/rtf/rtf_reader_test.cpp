@@ -1,6 +1,7 @@
 // Reading RTF as word processors write it, and surviving RTF no one should write.
 #include "rich_text_markup.h"
 #include "rtf/rtf_reader.h"
+#include "rtf/rtf_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -35,8 +36,7 @@ INSTANTIATE_TEST_SUITE_P(
         FixtureCase{"wordpad_russian.rtf", "[s22|Привет, мир! Ёлка ёж № 5]"},
         // \fcharset204 makes \'hh Cyrillic although the document says \ansicpg1252.
         FixtureCase{"font_charset.rtf", "[s22|Café Мир é]"},
-        FixtureCase{"libreoffice_unicode.rtf",
-                    "[s24|Привет, αβγ ä € 😀]\n[b s24|Bold][s24| plain]"},
+        FixtureCase{"libreoffice_unicode.rtf", "[s24|Привет, αβγ ä € 😀]\n[b s24|Bold][s24| plain]"},
         FixtureCase{"unicode_skip.rtf", "АБВ\nГД\nЕЖЗ"},
         FixtureCase{"destinations.rtf", "Before after image.\nSee [u|link] end.\nFootnote."},
         FixtureCase{"nested_groups.rtf",
@@ -48,8 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    "[u|double] none [u|words] off [b|on] off"},
         FixtureCase{"line_tab.rtf", "Name:\tИван\u2028Age:\t30\nTab\t\tend"},
         FixtureCase{"cp1252_default.rtf", "naïve café € “quoted”"},
-        FixtureCase{"minimal.rtf", "Hello, é!"},
-        FixtureCase{"cp932.rtf", "[s21|あい ABC 日本]"},
+        FixtureCase{"minimal.rtf", "Hello, é!"}, FixtureCase{"cp932.rtf", "[s21|あい ABC 日本]"},
         FixtureCase{"word97_upr.rtf", "Start Да end"},
         FixtureCase{"special_chars.rtf",
                     "“Quote” ‘x’ a—b–c • non\u00A0breaking soft\u00ADhyphen "
@@ -89,8 +88,7 @@ TEST_P(RtfInline, Reads) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, RtfInline,
     testing::Values(
-        InlineCase{"EmptyDocument", "{\\rtf1}", ""},
-        InlineCase{"OnlyParMark", "{\\rtf1\\par}", ""},
+        InlineCase{"EmptyDocument", "{\\rtf1}", ""}, InlineCase{"OnlyParMark", "{\\rtf1\\par}", ""},
         InlineCase{"EmptyLastParagraphKept", "{\\rtf1 a\\par\\par}", "a\n"},
         InlineCase{"NoFinalPar", "{\\rtf1 a\\par b}", "a\nb"},
         InlineCase{"BackslashNewlineIsPar", "{\\rtf1 a\\\nb}", "a\nb"},
@@ -113,7 +111,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "{\\rtf1\\ansi\\deff1{\\fonttbl{\\f0 A;}{\\f1\\fcharset204 B;}}"
                    "\\f0\\'c4\\plain\\'c4}",
                    "ÄД"},
-        InlineCase{"DoubleByteTrailByteEscaped", "{\\rtf1\\ansicpg932 \\'83\\'5c\\'95\\\\}", "ソ表"},
+        InlineCase{"DoubleByteTrailByteEscaped", "{\\rtf1\\ansicpg932 \\'83\\'5c\\'95\\\\}",
+                   "ソ表"},
         InlineCase{"BinaryOutsideSkippedGroup", "{\\rtf1 a\\bin3 x}yb}", "ab"},
         InlineCase{"FontSizeZeroIsEditorSize", "{\\rtf1\\fs0 a}", "a"},
         InlineCase{"TextAfterDocumentIgnored", "{\\rtf1 a}b{c}", "a"}),
@@ -180,7 +179,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"UnicodeZero", "{\\rtf1\\uc0 \\u0 a}", "a"},
         BadCase{"UnicodeWithoutNumber", "{\\rtf1 \\u a}", "a"},
         BadCase{"LongControlWord", "{\\rtf1 \\" + std::string(100000, 'a') + " b}", "b"},
-        BadCase{"ManyFontsAndCodePages", [] {
+        BadCase{"ManyFontsAndCodePages",
+                [] {
                     std::string rtf = "{\\rtf1{\\fonttbl";
                     for (int i = 0; i < 3000; ++i)
                         rtf += "{\\f" + std::to_string(i) + "\\cpg" + std::to_string(i) + " F;}";
@@ -213,11 +213,21 @@ TEST(RtfReader, RandomBytesAfterHeaderEndCleanly) {
         for (int i = 0; i < length; ++i) {
             // Mostly bytes, with RTF's special characters often enough to matter.
             switch (token(random)) {
-            case 0: rtf += '{'; break;
-            case 1: rtf += '}'; break;
-            case 2: rtf += '\\'; break;
-            case 3: rtf += "\\'"; break;
-            default: rtf += char(byte(random)); break;
+            case 0:
+                rtf += '{';
+                break;
+            case 1:
+                rtf += '}';
+                break;
+            case 2:
+                rtf += '\\';
+                break;
+            case 3:
+                rtf += "\\'";
+                break;
+            default:
+                rtf += char(byte(random));
+                break;
             }
         }
         const auto text = ReadRtf(rtf);
@@ -226,6 +236,8 @@ TEST(RtfReader, RandomBytesAfterHeaderEndCleanly) {
             for (const auto& run : paragraph.runs)
                 for (const char32_t c : run.text)
                     ASSERT_FALSE(c == 0 || (c >= 0xD800 && c < 0xE000) || c > 0x10FFFF);
+        // Whatever could be read is saved and read back unchanged.
+        ASSERT_EQ(ReadRtf(WriteRtf(*text)), text) << "round " << round;
     }
 }
 

@@ -30,8 +30,7 @@ TEST_P(RtfRoundTrip, GivesTheSameText) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, RtfRoundTrip,
     testing::Values(
-        RoundTripCase{"EmptyEditor", ""},
-        RoundTripCase{"Latin", "CQ CQ DE RA3AAA, QSL? 73!"},
+        RoundTripCase{"EmptyEditor", ""}, RoundTripCase{"Latin", "CQ CQ DE RA3AAA, QSL? 73!"},
         RoundTripCase{"Russian", "Съешь же ещё этих мягких французских булок. Ёлка, ёж, №5"},
         RoundTripCase{"RtfSpecialCharacters", "a\\b {c} \\par {\\rtf1} \\'e0 \\u1234?"},
         RoundTripCase{"MixedFormatting", "plain [b|bold] [i|italic] [u|under] [b i u|all] "

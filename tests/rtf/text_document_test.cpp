@@ -28,8 +28,8 @@ TEST_P(DocumentRoundTrip, GivesTheSameText) {
 INSTANTIATE_TEST_SUITE_P(Cases, DocumentRoundTrip,
                          testing::Values("", "Привет, мир! Ёлка, ёж, №5",
                                          "plain [b|bold] [i|italic] [u|under] [b i u s28|all]",
-                                         "[s40|big] normal [s17|odd size]", "one\n\nthree\n",
-                                         "\n", "tab\there\u2028next line", "😀 [b|𝄞] ä α"));
+                                         "[s40|big] normal [s17|odd size]", "one\n\nthree\n", "\n",
+                                         "tab\there\u2028next line", "😀 [b|𝄞] ä α"));
 
 // Writes text at the end with a format made as the editor's buttons make it.
 void Type(QTextDocument& document, const QString& text, const QTextCharFormat& format) {

@@ -40,8 +40,7 @@ void WriteFile(const QString& path, const QByteArray& data) {
 }
 
 // The message of the exception the call throws; "" when it does not throw.
-template <typename Call>
-std::string ErrorOf(Call call) {
+template <typename Call> std::string ErrorOf(Call call) {
     try {
         call();
     } catch (const std::runtime_error& e) {
@@ -156,12 +155,13 @@ TEST_F(TextFile, ReadOnlyFolderCannotBeWritten) {
     if (geteuid() == 0)
         GTEST_SKIP() << "root writes whatever the folder's mode";
     ASSERT_TRUE(QDir(dir_.path()).mkdir("locked"));
-    ASSERT_TRUE(QFile::setPermissions(Path("locked"), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    ASSERT_TRUE(
+        QFile::setPermissions(Path("locked"), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
     const std::string message = ErrorOf([&] { SaveTextFile(Path("locked/x.txt"), Markup("a")); });
-    QFile::setPermissions(Path("locked"), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                              QFileDevice::ExeOwner);
-    EXPECT_EQ(message.rfind("Cannot create file \"" + Path("locked/x.txt").toStdString() + "\". ", 0),
-              0u)
+    QFile::setPermissions(Path("locked"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_EQ(
+        message.rfind("Cannot create file \"" + Path("locked/x.txt").toStdString() + "\". ", 0), 0u)
         << message;
 }
 
