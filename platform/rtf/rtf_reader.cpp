@@ -371,18 +371,17 @@ void Reader::OnWord(std::string_view name, bool hasParameter, int parameter, boo
 }
 
 void Reader::OnFontTableWord(Action action, bool hasParameter, int parameter) {
-    if (!hasParameter)
-        return;
     switch (action) {
     case Action::Font:
-        tableFont_ = parameter;
+        if (hasParameter)
+            tableFont_ = parameter;
         break;
     case Action::FontCharset:
-        if (tableFont_ >= 0)
+        if (hasParameter && tableFont_ >= 0)
             fontCodePages_[tableFont_] = CharsetCodePage(parameter);
         break;
     case Action::FontCodePage:
-        if (tableFont_ >= 0)
+        if (hasParameter && tableFont_ >= 0)
             fontCodePages_[tableFont_] = parameter;
         break;
     case Action::SkipDestination:

@@ -18,6 +18,10 @@ struct PlainCase {
     const char* expected; // markup; nullptr: not text
 };
 
+void PrintTo(const PlainCase& c, std::ostream* os) {
+    *os << c.file;
+}
+
 class PlainFixture : public testing::TestWithParam<PlainCase> {};
 
 TEST_P(PlainFixture, OpensAsText) {

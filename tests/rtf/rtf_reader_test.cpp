@@ -19,6 +19,10 @@ struct FixtureCase {
     const char* expected; // markup
 };
 
+void PrintTo(const FixtureCase& c, std::ostream* os) {
+    *os << c.file;
+}
+
 class RtfFixture : public testing::TestWithParam<FixtureCase> {};
 
 TEST_P(RtfFixture, ReadsTextAndFormatting) {
@@ -77,6 +81,10 @@ struct InlineCase {
     const char* expected; // markup
 };
 
+void PrintTo(const InlineCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class RtfInline : public testing::TestWithParam<InlineCase> {};
 
 TEST_P(RtfInline, Reads) {
@@ -107,6 +115,11 @@ INSTANTIATE_TEST_SUITE_P(
                    "{\\rtf1\\ansi{\\fonttbl{\\f0 A;}{\\f1\\cpg1251 B;}}\\f1\\'c4\\f0\\'c4}", "ДÄ"},
         InlineCase{"FontTableWithoutInnerGroups",
                    "{\\rtf1\\ansi{\\fonttbl\\f0\\fnil A;\\f1\\fcharset204 B;}\\f1\\'c4}", "Д"},
+        // A font's alternative name (\falt without \*) is no font of its own.
+        InlineCase{"FontTableSkipsAlternativeName",
+                   "{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset204 A{\\falt \\fcharset0 B};}}"
+                   "\\f0\\'c4}",
+                   "Д"},
         InlineCase{"PlainBackToDefaultFont",
                    "{\\rtf1\\ansi\\deff1{\\fonttbl{\\f0 A;}{\\f1\\fcharset204 B;}}"
                    "\\f0\\'c4\\plain\\'c4}",
@@ -125,6 +138,10 @@ struct BadCase {
     std::string rtf;
     const char* expected; // markup, or nullptr when only "no crash" matters
 };
+
+void PrintTo(const BadCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class RtfBadInput : public testing::TestWithParam<BadCase> {};
 

@@ -17,6 +17,10 @@ struct RoundTripCase {
     const char* markup;
 };
 
+void PrintTo(const RoundTripCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class RtfRoundTrip : public testing::TestWithParam<RoundTripCase> {};
 
 TEST_P(RtfRoundTrip, GivesTheSameText) {
