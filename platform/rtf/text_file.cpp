@@ -1,0 +1,58 @@
+// Opening and saving the trainer's text files.
+#include "rtf/text_file.h"
+
+#include "rtf/rtf_writer.h"
+#include "rtf/text_data.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+namespace kelvo::rtf {
+
+namespace {
+
+[[noreturn]] void Fail(const char* pattern, const QString& path, const QString& reason) {
+    // Both at once, so a "%2" in the path is not taken for the reason.
+    const QString message =
+        QString::fromUtf8(pattern).arg(QFileInfo(path).absoluteFilePath(), reason);
+    throw std::runtime_error(message.toStdString());
+}
+
+} // namespace
+
+RichText LoadTextFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        // Qt words this one its own way; say it as the system does.
+        const QString reason = QFileInfo(path).isDir()
+                                   ? QString::fromLocal8Bit(std::strerror(EISDIR))
+                                   : file.errorString();
+        Fail("Cannot open file \"%1\". %2", path, reason);
+    }
+    const QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw std::runtime_error("Failed to Load Stream");
+    return ReadTextData(std::string_view(data.constData(), std::size_t(data.size())));
+}
+
+void SaveTextFile(const QString& path, const RichText& text) {
+    const std::string rtf = WriteRtf(text);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        Fail("Cannot create file \"%1\". %2", path, file.errorString());
+    if (file.write(rtf.data(), qint64(rtf.size())) != qint64(rtf.size())) {
+        file.cancelWriting();
+        throw std::runtime_error("Failed to Save Stream");
+    }
+    if (!file.commit())
+        throw std::runtime_error("Failed to Save Stream");
+}
+
+} // namespace kelvo::rtf
