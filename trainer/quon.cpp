@@ -5,6 +5,8 @@
 #include "UAbout.h"
 #include "UHelp.h"
 #include "install_paths.h"
+#include "rtf/text_document.h"
+#include "rtf/text_file.h"
 #include "sound_controls.h"
 #include "typed_keys.h"
 
@@ -429,11 +431,37 @@ QFileDialog& TFKelvo::fileDialog(QFileDialog::AcceptMode mode) {
 std::optional<QString> TFKelvo::chooseFile(QFileDialog& dialog) {
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
+    dialog.selectFile(dialog.selectedFiles().constFirst()); // offered again next time
     return dialog.selectedFiles().constFirst();
 }
 
-void TFKelvo::MFOpenClick() {}
-void TFKelvo::Saveas1Click() {}
+void TFKelvo::setTextFileFilter(QFileDialog& dialog) {
+    dialog.setNameFilter(QStringLiteral("TXT files (*.txt)"));
+    dialog.selectNameFilter(QStringLiteral("TXT files (*.txt)")); // filter index 1
+    dialog.setDefaultSuffix(QStringLiteral("txt"));
+    // Text files from other systems are often named .TXT: the filter ignores case.
+    dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
+}
+
+void TFKelvo::MFOpenClick() {
+    QFileDialog& dialog = fileDialog(QFileDialog::AcceptOpen);
+    setTextFileFilter(dialog);
+    const std::optional<QString> path = runDialog_(dialog);
+    if (!path)
+        return;
+    // Read whole before the editor is touched: a failed open leaves it as it was, and
+    // a good one is a single edit that Ctrl+Z takes back.
+    rtf::ToDocument(rtf::LoadTextFile(*path), *REdit->document());
+}
+
+void TFKelvo::Saveas1Click() {
+    QFileDialog& dialog = fileDialog(QFileDialog::AcceptSave);
+    setTextFileFilter(dialog);
+    const std::optional<QString> path = runDialog_(dialog);
+    if (!path)
+        return;
+    rtf::SaveTextFile(*path, rtf::FromDocument(*REdit->document()));
+}
 void TFKelvo::MHHelpClick() {
     if (FHelp)
         FHelp->ShowModal();

@@ -131,6 +131,7 @@ private:
     void setLabel(QLabel* label, const QString& caption);
     void openToneFile(int position);
     QFileDialog& fileDialog(QFileDialog::AcceptMode mode);
+    static void setTextFileFilter(QFileDialog& dialog);
     std::optional<QString> chooseFile(QFileDialog& dialog);
 
     // KeyboardHost

@@ -28,6 +28,10 @@ namespace {
 } // namespace
 
 RichText LoadTextFile(const QString& path) {
+    // A pipe or a device would block the window forever, or never end.
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile() && !info.isDir())
+        Fail("Cannot open file \"%1\". %2", path, QStringLiteral("Not a regular file"));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         // Qt words this one its own way; say it as the system does.
