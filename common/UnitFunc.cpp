@@ -155,7 +155,8 @@ std::int64_t CopyFilePart(const std::string& Source, const std::string& Dest, st
     std::int64_t copied = 0;
     for (;;) {
         const std::size_t wanted =
-            whole ? kChunk : std::min<std::size_t>(kChunk, static_cast<std::size_t>(Count - copied));
+            whole ? kChunk
+                  : std::min<std::size_t>(kChunk, static_cast<std::size_t>(Count - copied));
         if (wanted == 0)
             break;
         const std::size_t got = ReadSome(source.get(), buffer.data(), wanted);

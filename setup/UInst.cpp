@@ -44,7 +44,8 @@ TFInst::TFInst(QWidget* parent)
     move(114, 108);
     resize(280, 207);
     QPalette background = palette();
-    background.setColor(QPalette::Window, palette().color(QPalette::Disabled, QPalette::WindowText));
+    background.setColor(QPalette::Window,
+                        palette().color(QPalette::Disabled, QPalette::WindowText));
     setPalette(background);
     setAutoFillBackground(true);
 
@@ -52,10 +53,9 @@ TFInst::TFInst(QWidget* parent)
     BOK->setObjectName(QStringLiteral("BOK"));
     BOK->setGeometry(64, 148, 61, 25);
     BOK->setToolTip(QStringLiteral("Start for setup"));
+    // Its caption keeps the button text colour: in the window colour it cannot be read
+    // on this desktop's light buttons.
     BOK->setFont(SansSerif(13));
-    QPalette windowColourText = BOK->palette();
-    windowColourText.setColor(QPalette::ButtonText, palette().color(QPalette::Base));
-    BOK->setPalette(windowColourText);
 
     CBRabStol = new QCheckBox(QStringLiteral("Desktop Label"), this);
     CBRabStol->setObjectName(QStringLiteral("CBRabStol"));

@@ -4,9 +4,9 @@
 #include "UnitFunc.h"
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <stdexcept>
-#include <cstring>
 #include <system_error>
 
 #include <sys/stat.h>
@@ -26,7 +26,7 @@ struct PayloadRow {
 };
 
 constexpr PayloadRow kPayload[] = {
-    {"/12345670.ke_", nullptr, 30},       {"/12345671.ke_", "/ringin1.wav", 40},
+    {"/12345670.ke_", nullptr, 30},        {"/12345671.ke_", "/ringin1.wav", 40},
     {"/12345672.ke_", "/ringin2.wav", 50}, {"/12345674.ke_", "/ringin4.wav", 60},
     {"/12345678.ke_", "/ringin8.wav", 70},
 };
@@ -46,24 +46,29 @@ void MakeRunnable(const std::string& path) {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0 ||
         ::chmod(path.c_str(), (info.st_mode & 07777) | S_IXUSR | ((info.st_mode & 044) >> 2)) != 0)
-        throw std::runtime_error("Cannot create file \"" + path + "\". " +
-                                 std::strerror(errno));
+        throw std::runtime_error("Cannot create file \"" + path + "\". " + std::strerror(errno));
 }
 
 } // namespace
 
 std::string InOutErrorText(int error) {
     switch (error) {
-    case ENOENT: return "File not found";
-    case ENAMETOOLONG: return "Invalid filename";
+    case ENOENT:
+        return "File not found";
+    case ENAMETOOLONG:
+        return "Invalid filename";
     case EMFILE:
-    case ENFILE: return "Too many open files";
+    case ENFILE:
+        return "Too many open files";
     case EACCES:
     case EPERM:
-    case EROFS: return "File access denied";
+    case EROFS:
+        return "File access denied";
     case ENOSPC:
-    case EDQUOT: return "Disk full";
-    default: return "I/O error " + std::to_string(error);
+    case EDQUOT:
+        return "Disk full";
+    default:
+        return "I/O error " + std::to_string(error);
     }
 }
 

@@ -21,8 +21,7 @@ public:
     // Told each new position of the progress, 10 to 100.
     using Progress = std::function<void(int position)>;
     // Writes a shortcut to target as linkName (the name rules are the callee's).
-    using ShortcutMaker = std::function<void(const std::string& target,
-                                             const std::string& linkName,
+    using ShortcutMaker = std::function<void(const std::string& target, const std::string& linkName,
                                              const std::string& arguments)>;
 
     Deployment(DeploymentFolders folders, Progress progress, ShortcutMaker createShortcut);

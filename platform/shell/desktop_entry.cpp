@@ -8,12 +8,23 @@ std::string EscapeString(std::string_view value) {
     for (std::size_t i = 0; i < value.size(); ++i) {
         const char c = value[i];
         switch (c) {
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\t': out += "\\t"; break;
-        case '\r': out += "\\r"; break;
-        case ' ': out += i == 0 ? "\\s" : " "; break; // a leading blank would be dropped
-        default: out += c;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case ' ': // a leading blank would be taken for the space after "="
+            out += i == 0 ? "\\s" : " ";
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -43,11 +54,12 @@ std::string DesktopEntryText(const DesktopEntry& entry) {
     std::string exec = ExecArgument(entry.program);
     for (const std::string& argument : entry.arguments)
         exec += " " + ExecArgument(argument);
-    return "[Desktop Entry]\n"
-           "Type=Application\n"
-           "Name=" + EscapeString(entry.name) + "\n"
-           "Exec=" + exec + "\n"
-           "Path=" + EscapeString(entry.workingFolder) + "\n";
+    std::string text = "[Desktop Entry]\n";
+    text += "Type=Application\n";
+    text += "Name=" + EscapeString(entry.name) + "\n";
+    text += "Exec=" + exec + "\n";
+    text += "Path=" + EscapeString(entry.workingFolder) + "\n";
+    return text;
 }
 
 } // namespace kelvo::shell

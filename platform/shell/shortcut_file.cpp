@@ -65,8 +65,7 @@ std::string SaveShortcut(const std::string& target, const std::string& linkName,
 
     // Creating with O_EXCL both finds the first free name and never replaces a file.
     for (int counter = 0; counter < INT_MAX; ++counter) {
-        const std::string path =
-            counter == 0 ? fileName : NumberedShortcutName(fileName, counter);
+        const std::string path = counter == 0 ? fileName : NumberedShortcutName(fileName, counter);
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0755);
         if (fd < 0 && errno == EEXIST)
             continue;

@@ -77,13 +77,14 @@ TEST_F(CopyFilePartTest, CopiesTheRequestedPart) {
         std::int32_t offset, count;
         std::int64_t start, length; // the part of the source expected in Dest
     } cases[] = {
-        {0, 0, 0, size},          // the whole file
-        {1000, 0, 0, size},       // Count 0 disregards Offset
-        {-5, 0, 0, size},         // even a meaningless one
-        {0, 10, 0, 10},           {10, 20, 10, 20},
-        {0, size, 0, size},       // exactly all of it
+        {0, 0, 0, size},    // the whole file
+        {1000, 0, 0, size}, // Count 0 disregards Offset
+        {-5, 0, 0, size},   // even a meaningless one
+        {0, 10, 0, 10},
+        {10, 20, 10, 20},
+        {0, size, 0, size}, // exactly all of it
         {size - 5, 5, size - 5, 5},
-        {1, 70000, 1, 70000},     // across a chunk boundary
+        {1, 70000, 1, 70000}, // across a chunk boundary
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("offset " + std::to_string(c.offset) + " count " + std::to_string(c.count));

@@ -42,8 +42,8 @@ namespace {
 using ui::MessageBoxInfo;
 using ui::MessageIcon;
 
-const QStringList kPayloadNames = {"12345670.ke_", "12345671.ke_", "12345672.ke_",
-                                   "12345674.ke_", "12345678.ke_"};
+const QStringList kPayloadNames = {"12345670.ke_", "12345671.ke_", "12345672.ke_", "12345674.ke_",
+                                   "12345678.ke_"};
 const std::vector<int> kAllSteps = {10, 20, 30, 40, 50, 60, 70, 80, 90, 100};
 const QString kSuccess = "The installation has passed successfully!";
 
@@ -267,8 +267,9 @@ TEST_F(SetupWindowTest, MissingPayloadStopsThereAndStartRedoesEverything) {
 
         EXPECT_EQ(steps_, c.steps);
         EXPECT_EQ(window_->ScrollBar1->value(), c.steps.back());
-        EXPECT_EQ(boxes_, (std::vector<MessageBoxInfo>{ErrorBox(
-                              "Cannot open file \"" + missing + "\". No such file or directory.")}));
+        EXPECT_EQ(boxes_,
+                  (std::vector<MessageBoxInfo>{ErrorBox("Cannot open file \"" + missing +
+                                                        "\". No such file or directory.")}));
         EXPECT_EQ(quits_, 0);
         QStringList installed;
         for (const QString& path : Snapshot(home_ + "/.local").keys())

@@ -62,7 +62,9 @@ TEST_F(ShortcutFileTest, TakenNamesAreNumberedAroundAndKept) {
         {{"Kelvo.desktop", "Kelvo(1).desktop"}, "Kelvo.desktop", "Kelvo(2).desktop"},
         {{"Kelvo.desktop", "Kelvo(2).desktop"}, "Kelvo.desktop", "Kelvo(1).desktop"},
         {{}, "Kelvo.lnk", "Kelvo.desktop"},
-        {{"Kelvo.lnk"}, "Kelvo.lnk", "Kelvo.desktop"}, // the requested file itself is not in the way
+        {{"Kelvo.lnk"},
+         "Kelvo.lnk",
+         "Kelvo.desktop"}, // the requested file itself is not in the way
         {{}, "Kelvo", "Kelvo.desktop"},
         {{"Kelvo.desktop"}, "Kelvo", "Kelvo(1).desktop"},
     };
