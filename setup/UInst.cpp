@@ -4,6 +4,7 @@
 #include "deployment.h"
 #include "setup_folders.h"
 #include "shell/shortcut_file.h"
+#include "ui/design_font.h"
 #include "ui/error_report.h"
 #include "ui/message_box.h"
 
@@ -18,20 +19,6 @@
 
 namespace kelvo {
 
-namespace {
-
-// The window's font at a character height in pixels: the closest the system has to the
-// small sans-serif face it was laid out with.
-QFont SansSerif(int pixels) {
-    QFont font;
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif")});
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(pixels);
-    return font;
-}
-
-} // namespace
-
 TFInst::TFInst(QWidget* parent)
     : QWidget(parent, Qt::Tool), SetupFolder(QCoreApplication::applicationDirPath()),
       QuitHook([] { QCoreApplication::quit(); }) {
@@ -39,7 +26,7 @@ TFInst::TFInst(QWidget* parent)
     setWindowTitle(QStringLiteral("Setup"));
     // A tool window does not end the program when closed, but this one is all there is.
     setAttribute(Qt::WA_QuitOnClose, true);
-    setFont(SansSerif(11));
+    setFont(ui::WindowFont());
     // Laid out for a frame of 288 x 231 with a small caption: this is its inside.
     move(114, 108);
     resize(280, 207);
@@ -55,7 +42,7 @@ TFInst::TFInst(QWidget* parent)
     BOK->setToolTip(QStringLiteral("Start for setup"));
     // Its caption keeps the button text colour: in the window colour it cannot be read
     // on this desktop's light buttons.
-    BOK->setFont(SansSerif(13));
+    BOK->setFont(ui::DesignFont(QStringLiteral("MS Sans Serif"), 13));
 
     CBRabStol = new QCheckBox(QStringLiteral("Desktop Label"), this);
     CBRabStol->setObjectName(QStringLiteral("CBRabStol"));
@@ -74,7 +61,7 @@ TFInst::TFInst(QWidget* parent)
     BStop->setObjectName(QStringLiteral("BStop"));
     BStop->setGeometry(152, 148, 61, 25);
     BStop->setToolTip(QStringLiteral("Stop for setup"));
-    BStop->setFont(SansSerif(13));
+    BStop->setFont(ui::DesignFont(QStringLiteral("MS Sans Serif"), 13));
 
     setTabOrder(BOK, CBRabStol);
     setTabOrder(CBRabStol, ScrollBar1);
