@@ -431,7 +431,6 @@ QFileDialog& TFKelvo::fileDialog(QFileDialog::AcceptMode mode) {
 std::optional<QString> TFKelvo::chooseFile(QFileDialog& dialog) {
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
-    dialog.selectFile(dialog.selectedFiles().constFirst()); // offered again next time
     return dialog.selectedFiles().constFirst();
 }
 
@@ -449,6 +448,7 @@ void TFKelvo::MFOpenClick() {
     const std::optional<QString> path = runDialog_(dialog);
     if (!path)
         return;
+    dialog.selectFile(*path); // offered again next time
     // Read whole before the editor is touched: a failed open leaves it as it was, and
     // a good one is a single edit that Ctrl+Z takes back.
     rtf::ToDocument(rtf::LoadTextFile(*path), *REdit->document());
@@ -460,6 +460,7 @@ void TFKelvo::Saveas1Click() {
     const std::optional<QString> path = runDialog_(dialog);
     if (!path)
         return;
+    dialog.selectFile(*path); // offered again next time
     rtf::SaveTextFile(*path, rtf::FromDocument(*REdit->document()));
 }
 void TFKelvo::MHHelpClick() {

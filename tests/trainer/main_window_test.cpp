@@ -1,4 +1,6 @@
 // The main window under Qt Test, offscreen, with every sound recorded.
+#include "UAbout.h"
+#include "UHelp.h"
 #include "quon.h"
 
 #include "install_paths.h"
@@ -9,6 +11,10 @@
 #include "ui/message_box.h"
 
 #include <QDir>
+#include <QFileDialog>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTimer>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
@@ -501,6 +507,79 @@ private slots:
         QTest::mouseClick(w->BStart, Qt::LeftButton);
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(state().ShowSigns, 1);
+    }
+
+    void savedTextOpensAgain() {
+        QTemporaryDir dir;
+        w->REdit->setHtml(QStringLiteral("<p>Морзе <b>code</b> № 1</p><p>second line</p>"));
+        QStringList offered;
+        bool setOnEveryUse = true;
+        w->setDialogRunner([&](QFileDialog& dialog) -> std::optional<QString> {
+            // Set on every use, before the dialog shows.
+            setOnEveryUse = setOnEveryUse &&
+                            dialog.nameFilters() == QStringList{QStringLiteral("TXT files (*.txt)")} &&
+                            dialog.selectedNameFilter() == QStringLiteral("TXT files (*.txt)") &&
+                            dialog.defaultSuffix() == QStringLiteral("txt") &&
+                            !(dialog.filter() & QDir::CaseSensitive) &&
+                            dialog.testOption(QFileDialog::DontConfirmOverwrite);
+            offered << dialog.selectedFiles().value(0);
+            return dir.filePath(QStringLiteral("text.txt"));
+        });
+        w->Saveas1Click();
+        QFile saved(dir.filePath(QStringLiteral("text.txt")));
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QVERIFY(saved.readAll().startsWith("{\\rtf1"));
+
+        w->REdit->setPlainText(QStringLiteral("something else"));
+        w->MFOpenClick();
+        QCOMPARE(w->REdit->toPlainText(), QStringLiteral("Морзе code № 1\nsecond line"));
+        QStringList bold;
+        for (auto it = w->REdit->document()->begin().begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().fontWeight() >= QFont::Bold)
+                bold << it.fragment().text();
+        QCOMPARE(bold, QStringList{QStringLiteral("code")});
+        w->REdit->undo(); // opening is one edit
+        QCOMPARE(w->REdit->toPlainText(), QStringLiteral("something else"));
+        QVERIFY(boxes.isEmpty());
+
+        w->Saveas1Click(); // the save dialog offers its last name again
+        QVERIFY(setOnEveryUse);
+        QCOMPARE(offered.size(), 3);
+        QVERIFY(offered[2].endsWith(QStringLiteral("text.txt")));
+    }
+
+    void openErrorsLeaveTheEditorAlone() {
+        QTemporaryDir dir;
+        w->REdit->setPlainText(QStringLiteral("keep me"));
+        const QString missing = dir.filePath(QStringLiteral("missing.txt"));
+        w->setDialogRunner([&](QFileDialog&) -> std::optional<QString> { return missing; });
+                w->MFOpen->trigger();
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].text, QStringLiteral("Cannot open file \"%1\". No such file or directory.").arg(missing));
+        QCOMPARE(w->REdit->toPlainText(), QStringLiteral("keep me"));
+
+        boxes.clear();
+        w->setDialogRunner([](QFileDialog&) -> std::optional<QString> { return std::nullopt; });
+        w->MFOpen->trigger(); // cancelled: nothing happens
+        w->Saveas1->trigger();
+        QVERIFY(boxes.isEmpty());
+        QCOMPARE(w->REdit->toPlainText(), QStringLiteral("keep me"));
+    }
+
+    void helpMenuShowsTheInformationWindows() {
+        TFAbout about(w.get());
+        TFHelp help(w.get());
+        w->setInfoWindows(&about, &help);
+        int shown = 0;
+        for (QDialog* dialog : std::initializer_list<QDialog*>{&about, &help}) {
+            QTimer::singleShot(0, dialog, [&, dialog] {
+                shown += dialog->isVisible();
+                dialog->reject();
+            });
+            (dialog == &about ? w->MHAbout : w->MHHelp)->trigger();
+            QVERIFY(!dialog->isVisible());
+        }
+        QCOMPARE(shown, 2);
     }
 };
 
