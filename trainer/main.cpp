@@ -4,11 +4,10 @@
 #include "quon.h"
 
 #include "audio/sdl_sink.h"
-
-#include <QApplication>
+#include "ui/application.h"
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    kelvo::ui::Application app(argc, argv);
     const auto sink = kelvo::audio::OpenSoundDevice("kelvo");
     kelvo::TFKelvo FKelvo(*sink);
     // Created once, hidden; the "Help" menu shows them and closing only hides them.
