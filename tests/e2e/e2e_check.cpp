@@ -139,6 +139,9 @@ int Check(const std::string& path, const std::vector<std::string>& args) {
     std::printf("largest timing deviation from the model: %.3f ms over %zu tones and gaps "
                 "(allowed %.1f ms)\n",
                 largest, measured, kToleranceMs);
+    if (!ok)
+        std::puts("Silences longer than the model, or tones cut by short silences, mean the "
+                  "sound device ran dry:\nthe trainer handed it the next sound too late.");
     return ok ? 0 : 1;
 }
 

@@ -42,9 +42,9 @@ pids=()
 passed=0
 
 cleanup() {
-    local pid
-    for pid in "${pids[@]}"; do
-        kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+    local i
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do # the display last
+        kill "${pids[i]}" 2>/dev/null && wait "${pids[i]}" 2>/dev/null
     done
     if ((passed)); then
         rm -rf "$scratch"
@@ -153,10 +153,17 @@ sounding() {
 
 # Ends the trainer with File > Exit and waits for it to end by itself.
 exit_trainer() {
-    local window=$1 pid=$2
-    # The menu bar lies above the client area; "File" is its first item.
-    xdotool mousemove --window "$window" 12 $((oy / 2)) sleep 0.1 click 1 sleep 0.5 \
-        key Down Down Down sleep 0.2 key Return
+    local window=$1 pid=$2 menu=""
+    # The menu bar lies above the client area; "File" is its first item. The keys go
+    # only once the menu shows, or they would reach the window's focused button.
+    xdotool mousemove --window "$window" 12 $((oy / 2)) sleep 0.1 click 1
+    for _ in $(seq 300); do
+        menu=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | grep -vx "$window" | head -n1)
+        [[ -n $menu ]] && break
+        sleep 0.1
+    done
+    [[ -n $menu ]] || fail "the File menu did not open"
+    xdotool key Down Down Down sleep 0.2 key Return
     wait_exit "$pid" kelvo
 }
 
