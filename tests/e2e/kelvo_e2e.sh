@@ -215,18 +215,40 @@ run_trainer() {
 
 # --- setup, and the trainer it installs -------------------------------------------------
 
-# Splits a desktop entry's Exec value into words: string escapes first, then the
-# quoting of arguments; field codes are dropped, since nothing is passed.
+# A key's value in a desktop entry, its string escapes (\s \n \t \r \\) undone.
+#   entry_value FILE KEY
+entry_value() {
+    local value out="" c i
+    value=$(sed -n "s/^$2=//p" "$1" | head -n1)
+    for ((i = 0; i < ${#value}; i++)); do
+        c=${value:i:1}
+        if [[ $c == \\ ]] && ((i + 1 < ${#value})); then
+            ((i++))
+            case ${value:i:1} in
+            s) c=' ' ;;
+            n) c=$'\n' ;;
+            t) c=$'\t' ;;
+            r) c=$'\r' ;;
+            *) c=${value:i:1} ;;
+            esac
+        fi
+        out+=$c
+    done
+    printf '%s' "$out"
+}
+
+# Splits an Exec value into the words of the command: blanks divide, double quotes
+# hold blanks, and inside them a backslash takes the next character as it is. Field
+# codes are dropped, since nothing is passed; "%%" is a percent sign.
+#   exec_words VALUE -> sets words
 exec_words() {
     local value=$1 word="" quoted=0 have=0 c i
-    value=${value//\\s/ }
     words=()
     for ((i = 0; i < ${#value}; i++)); do
         c=${value:i:1}
-        if [[ $c == \\ ]]; then
+        if ((quoted)) && [[ $c == \\ ]]; then
             ((i++))
             word+=${value:i:1}
-            have=1
         elif [[ $c == '"' ]]; then
             quoted=$((!quoted))
             have=1
@@ -244,10 +266,6 @@ exec_words() {
         [[ $w =~ ^%[a-zA-Z]$ ]] || kept+=("${w//%%/%}")
     done
     words=("${kept[@]}")
-}
-
-entry_key() {
-    sed -n "s/^$2=//p" "$1" | head -n1
 }
 
 run_setup() {
@@ -284,8 +302,10 @@ run_setup() {
 
     # The installed trainer, started as a desktop would start it from the menu entry.
     local words folder
-    exec_words "$(entry_key "$entry" Exec)"
-    folder=$(entry_key "$entry" Path)
+    [[ $(entry_value "$HOME/Desktop/Kelvo.desktop" Exec) == $(entry_value "$entry" Exec) ]] ||
+        fail "the two desktop entries start different commands"
+    exec_words "$(entry_value "$entry" Exec)"
+    folder=$(entry_value "$entry" Path)
     ((${#words[@]})) || fail "no Exec line in $entry"
     [[ ${words[0]} == "$lib/kelvo" ]] || fail "the entry runs ${words[0]}, not $lib/kelvo"
     [[ -z $folder || ${folder%/} == "$lib" ]] || fail "the entry runs in $folder, not $lib"
