@@ -117,8 +117,8 @@ TEST(RecordingCheckTest, SplitsAtLongSilencesOnly) {
     const auto cut = SplitEpisodes(samples, SamplesOf(900));
     ASSERT_EQ(cut.size(), 2u);
     EXPECT_FALSE(cut[1].closed());
-    EXPECT_FALSE(CheckEpisode(samples, cut[1], {"A", ExpectedTimeline("a", Timing{}), 800})
-                     .faults.empty());
+    EXPECT_FALSE(
+        CheckEpisode(samples, cut[1], {"A", ExpectedTimeline("a", Timing{}), 800}).faults.empty());
 }
 
 } // namespace

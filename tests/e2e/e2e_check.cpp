@@ -128,8 +128,7 @@ int Check(const std::string& path, const std::vector<std::string>& args) {
         std::printf("%s %s: %zu lengths, largest deviation %.3f ms; %.1f to %.1f Hz; "
                     "largest step %d (steady %d)\n",
                     r.faults.empty() ? "ok  " : "FAIL", expected[i].name.c_str(), r.measured,
-                    r.largestDeviationMs, r.lowestFreq, r.highestFreq, r.largestStep,
-                    r.steadyStep);
+                    r.largestDeviationMs, r.lowestFreq, r.highestFreq, r.largestStep, r.steadyStep);
         for (const std::string& f : r.faults)
             std::printf("    %s\n", f.c_str());
         ok = ok && r.faults.empty();

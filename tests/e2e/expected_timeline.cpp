@@ -17,8 +17,8 @@ constexpr std::array<std::string_view, 26> kLetters = {
     ".-",   "-...", "-.-.", "-..",  ".",   "..-.", "--.",  "....", "..",
     ".---", "-.-",  ".-..", "--",   "-.",  "---",  ".--.", "--.-", ".-.",
     "...",  "-",    "..-",  "...-", ".--", "-..-", "-.--", "--.."};
-constexpr std::array<std::string_view, 10> kDigits = {
-    "-----", ".----", "..---", "...--", "....-", ".....", "-....", "--...", "---..", "----."};
+constexpr std::array<std::string_view, 10> kDigits = {"-----", ".----", "..---", "...--", "....-",
+                                                      ".....", "-....", "--...", "---..", "----."};
 
 std::string_view SignOf(char c) {
     const auto u = static_cast<unsigned char>(c);

@@ -21,10 +21,12 @@ constexpr std::size_t kEdgeSamples = 24;
 constexpr double kEdgeLevel = 0.05;
 constexpr std::size_t kMaxFaults = 10;
 
-double Ms(std::size_t samples) { return static_cast<double>(samples) / kSamplesPerMs; }
+double Ms(std::size_t samples) {
+    return static_cast<double>(samples) / kSamplesPerMs;
+}
 
 std::string Format(const char* format, auto... args) {
-    char buffer[256];
+    char buffer[1024];
     std::snprintf(buffer, sizeof buffer, format, args...);
     return buffer;
 }
@@ -34,9 +36,9 @@ std::string Around(const std::vector<test::Stretch>& stretches, std::size_t i) {
     const std::size_t from = i > 6 ? i - 6 : 0;
     const std::size_t to = std::min(stretches.size(), i + 7);
     return (from > 0 ? "... " : "") +
-           test::Describe(std::vector<test::Stretch>(
-               stretches.begin() + static_cast<std::ptrdiff_t>(from),
-               stretches.begin() + static_cast<std::ptrdiff_t>(to))) +
+           test::Describe(
+               std::vector<test::Stretch>(stretches.begin() + static_cast<std::ptrdiff_t>(from),
+                                          stretches.begin() + static_cast<std::ptrdiff_t>(to))) +
            (to < stretches.size() ? " ..." : "");
 }
 
@@ -44,9 +46,9 @@ std::string Around(const std::vector<ExpectedStretch>& stretches, std::size_t i)
     const std::size_t from = i > 6 ? i - 6 : 0;
     const std::size_t to = std::min(stretches.size(), i + 7);
     return (from > 0 ? "... " : "") +
-           Describe(std::vector<ExpectedStretch>(
-               stretches.begin() + static_cast<std::ptrdiff_t>(from),
-               stretches.begin() + static_cast<std::ptrdiff_t>(to))) +
+           Describe(
+               std::vector<ExpectedStretch>(stretches.begin() + static_cast<std::ptrdiff_t>(from),
+                                            stretches.begin() + static_cast<std::ptrdiff_t>(to))) +
            (to < stretches.size() ? " ..." : "");
 }
 
@@ -120,15 +122,13 @@ EpisodeReport CheckEpisode(std::span<const audio::Sample> samples, const Episode
         if (got[i].tone != want[i].tone) {
             fault(Format("number %zu is a %s where the model has a %s:\n    sounded: %s\n"
                          "    model:   %s",
-                         i + 1, got[i].tone ? "tone" : "silence",
-                         want[i].tone ? "tone" : "silence", Around(got, i).c_str(),
-                         Around(want, i).c_str()));
+                         i + 1, got[i].tone ? "tone" : "silence", want[i].tone ? "tone" : "silence",
+                         Around(got, i).c_str(), Around(want, i).c_str()));
             break;
         }
         if (closing) {
             if (ms < want[i].ms - kToleranceMs)
-                fault(Format("the closing silence lasts %.2f ms, the model %d ms", ms,
-                             want[i].ms));
+                fault(Format("the closing silence lasts %.2f ms, the model %d ms", ms, want[i].ms));
             continue;
         }
         const double deviation = std::abs(ms - want[i].ms);

@@ -77,8 +77,7 @@ Point LocateClientArea(const Screenshot& shot) {
             const int frame = (kEditorWidth - run) / 2;
             if (frame < 0 || frame > 4 || std::abs(rows - (kEditorHeight - 2 * frame)) > 2)
                 throw std::runtime_error("a white patch of " + std::to_string(run) + " x " +
-                                         std::to_string(rows) +
-                                         " pixels is not the empty editor");
+                                         std::to_string(rows) + " pixels is not the empty editor");
             return {x - frame - kEditorLeft, y - frame - kEditorTop};
         }
     }
