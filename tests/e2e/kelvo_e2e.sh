@@ -196,9 +196,11 @@ run_trainer() {
     # A click on a sign button: the Latin A.
     sounding "$recording" 30 click "$window" "${BA[@]}"
     # Keys typed into the editor; the focus starts on BA, so a click moves it there first.
+    # They are typed quickly, so that each key waits for the sign before it and the
+    # signs follow each other without a pause of their own.
     click "$window" "${EDITOR[@]}"
     xdotool windowfocus "$window"
-    sounding "$recording" 60 xdotool type --delay 40 "hello e"
+    sounding "$recording" 60 xdotool type --delay 12 "hello e"
     # "Start" sends what the editor holds.
     sounding "$recording" 60 click "$window" "${START[@]}"
     # The tempo bar to its fastest, 30 (Home on the focused bar); it sounds nothing.
