@@ -1,0 +1,163 @@
+// The analysis half of the end-to-end tests: finds the trainer's controls in a
+// screenshot, waits for a sound to be over, and checks a whole recording.
+//   kelvo_e2e_check locate SCREENSHOT.ppm
+//   kelvo_e2e_check wait RECORDING FROM_BYTE TIMEOUT_SECONDS
+//   kelvo_e2e_check check RECORDING [--tone HZ] (--text DOT TEXT | --training DOT num|lat)...
+#include "expected_timeline.h"
+#include "recording_check.h"
+#include "screenshot.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace kelvo;
+using namespace kelvo::e2e;
+
+namespace {
+
+// No action sounds a silence this long in its middle (the longest is a sign gap with
+// a word gap, 600 ms); the driver leaves at least a second between actions.
+constexpr std::size_t kPause = audio::kSampleRate * 9 / 10;
+constexpr std::size_t kQuietAfterSound = audio::kSampleRate;
+
+int Usage() {
+    std::fputs("usage: kelvo_e2e_check locate SCREENSHOT.ppm\n"
+               "       kelvo_e2e_check wait RECORDING FROM_BYTE TIMEOUT_SECONDS\n"
+               "       kelvo_e2e_check check RECORDING [--tone HZ] "
+               "(--text DOT TEXT | --training DOT num|lat)...\n",
+               stderr);
+    return 2;
+}
+
+int Locate(const std::string& path) {
+    const Point origin = LocateClientArea(ReadPpm(path));
+    std::printf("%d %d\n", origin.x, origin.y);
+    return 0;
+}
+
+// Waits until the recording, from the offset on, has sounded and then been silent for
+// a second, so the next action finds the trainer idle. The file grows in real time.
+int Wait(const std::string& path, std::size_t fromByte, int timeoutSeconds) {
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::seconds(timeoutSeconds);
+    std::ifstream in(path, std::ios::binary);
+    in.seekg(static_cast<std::streamoff>(fromByte - fromByte % 2));
+    std::size_t count = 0, lastSound = 0;
+    bool sounded = false;
+    std::string pending;
+    char buffer[65536];
+    while (Clock::now() < deadline) {
+        in.clear(); // past the end of a growing file
+        while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+            pending.append(buffer, static_cast<std::size_t>(in.gcount()));
+            std::size_t i = 0;
+            for (; i + 1 < pending.size(); i += 2, ++count) {
+                audio::Sample s;
+                std::memcpy(&s, pending.data() + i, 2);
+                if (s != 0) {
+                    sounded = true;
+                    lastSound = count;
+                }
+            }
+            pending.erase(0, i);
+        }
+        if (sounded && count - lastSound > kQuietAfterSound)
+            return 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    std::fprintf(stderr, "%s\n",
+                 sounded ? "the sound did not end in time" : "nothing sounded in time");
+    return 1;
+}
+
+int Check(const std::string& path, const std::vector<std::string>& args) {
+    std::vector<Expectation> expected;
+    int tone = 800;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        auto next = [&]() -> const std::string& {
+            if (++i >= args.size())
+                throw std::invalid_argument(args[i - 1] + " wants a value");
+            return args[i];
+        };
+        if (args[i] == "--tone") {
+            tone = std::stoi(next());
+        } else if (args[i] == "--text" || args[i] == "--training") {
+            const bool training = args[i] == "--training";
+            Timing timing;
+            timing.dotTime = std::stoi(next());
+            const std::string& what = next();
+            std::string text = what;
+            if (training) {
+                if (what != "num" && what != "lat")
+                    throw std::invalid_argument("no training run " + what);
+                text = FirstTrainingText(what == "num" ? TrainingKind::Num : TrainingKind::Lat);
+            }
+            expected.push_back({(training ? "training run " : "text '") + what +
+                                    (training ? "" : "'") + " at dot " +
+                                    std::to_string(timing.dotTime) + ", " + std::to_string(tone) +
+                                    " Hz",
+                                ExpectedTimeline(text, timing), tone});
+        } else {
+            throw std::invalid_argument("unknown argument " + args[i]);
+        }
+    }
+
+    const std::vector<audio::Sample> samples = ReadRecording(path);
+    const std::vector<Episode> episodes = SplitEpisodes(samples, kPause);
+    std::printf("recording: %zu samples (%.1f s), %zu sounded episodes, %zu expected\n",
+                samples.size(), static_cast<double>(samples.size()) / audio::kSampleRate,
+                episodes.size(), expected.size());
+    bool ok = episodes.size() == expected.size();
+    if (!ok)
+        for (std::size_t i = 0; i < episodes.size(); ++i)
+            std::printf("  episode %zu at %.3f s: %s\n", i + 1,
+                        static_cast<double>(episodes[i].stretches.front().begin) /
+                            audio::kSampleRate,
+                        test::Describe(episodes[i].stretches).substr(0, 160).c_str());
+    double largest = 0.0;
+    std::size_t measured = 0;
+    for (std::size_t i = 0; i < std::min(episodes.size(), expected.size()); ++i) {
+        const EpisodeReport r = CheckEpisode(samples, episodes[i], expected[i]);
+        std::printf("%s %s: %zu lengths, largest deviation %.3f ms; %.1f to %.1f Hz; "
+                    "largest step %d (steady %d)\n",
+                    r.faults.empty() ? "ok  " : "FAIL", expected[i].name.c_str(), r.measured,
+                    r.largestDeviationMs, r.lowestFreq, r.highestFreq, r.largestStep, r.steadyStep);
+        for (const std::string& f : r.faults)
+            std::printf("    %s\n", f.c_str());
+        ok = ok && r.faults.empty();
+        largest = std::max(largest, r.largestDeviationMs);
+        measured += r.measured;
+    }
+    std::printf("largest timing deviation from the model: %.3f ms over %zu tones and gaps "
+                "(allowed %.1f ms)\n",
+                largest, measured, kToleranceMs);
+    if (!ok)
+        std::puts("Silences longer than the model, or tones cut by short silences, mean the "
+                  "sound device ran dry:\nthe trainer handed it the next sound too late.");
+    return ok ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    try {
+        if (args.size() == 2 && args[0] == "locate")
+            return Locate(args[1]);
+        if (args.size() == 4 && args[0] == "wait")
+            return Wait(args[1], std::stoull(args[2]), std::stoi(args[3]));
+        if (args.size() >= 2 && args[0] == "check")
+            return Check(args[1], {args.begin() + 2, args.end()});
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "kelvo_e2e_check: %s\n", e.what());
+        return 1;
+    }
+    return Usage();
+}

@@ -1,0 +1,336 @@
+#!/usr/bin/env bash
+# End-to-end runs of the real programs on a virtual display: real X input events from
+# xdotool, the trainer's sound recorded by SDL's disk driver and checked to the sample.
+#   kelvo_e2e.sh trainer KELVO CHECK SCRATCH_PARENT
+#   kelvo_e2e.sh setup PAYLOAD_FOLDER CHECK SCRATCH_PARENT
+# Exits 77 (skipped) when Xvfb, xdotool or ImageMagick's import is missing, and the
+# setup run also when the payload folder has not been built.
+set -uo pipefail
+
+readonly SKIPPED=77
+mode=${1:-}
+subject=${2:-}
+check=${3:-}
+scratch_parent=${4:-}
+if [[ ! $mode =~ ^(trainer|setup)$ || -z $subject || -z $check || -z $scratch_parent ]]; then
+    echo "usage: $0 trainer|setup KELVO|PAYLOAD_FOLDER CHECK SCRATCH_PARENT" >&2
+    exit 2
+fi
+
+# Paths given relative to where the test was started still hold in other folders.
+subject=$(realpath -m "$subject")
+check=$(realpath -m "$check")
+scratch_parent=$(realpath -m "$scratch_parent")
+
+skip() {
+    echo "SKIPPED: $*"
+    exit $SKIPPED
+}
+
+for tool in Xvfb xdotool import; do
+    command -v "$tool" >/dev/null || skip "$tool is not installed"
+done
+if [[ $mode == setup && ! -x $subject/setup ]]; then
+    skip "no setup payload at $subject (build the target payload)"
+fi
+
+# --- scratch folder, processes and the end of the run ------------------------------------
+
+mkdir -p "$scratch_parent"
+scratch=$(mktemp -d "$scratch_parent/$mode.XXXXXX")
+pids=()
+passed=0
+
+cleanup() {
+    local i
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do # the display last
+        kill "${pids[i]}" 2>/dev/null && wait "${pids[i]}" 2>/dev/null
+    done
+    if ((passed)); then
+        rm -rf "$scratch"
+    else
+        echo "recordings, screenshots and logs kept in $scratch"
+    fi
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAILED: $*"
+    [[ -n ${DISPLAY:-} ]] && import -window root "$scratch/failure.png" 2>/dev/null
+    exit 1
+}
+
+# Everything the programs write goes to the scratch home, never the real one.
+export HOME=$scratch/home
+export XDG_CONFIG_HOME=$HOME/.config XDG_DATA_HOME=$HOME/.local/share
+export XDG_CACHE_HOME=$HOME/.cache XDG_RUNTIME_DIR=$scratch/runtime
+mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+unset WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS SESSION_MANAGER
+export QT_QPA_PLATFORM=xcb
+# The disk driver writes the samples the program queues, in the format it opened
+# (signed 16-bit, mono, 48 kHz), and silence while nothing is queued, at about the pace
+# of a real device (one period, then a pause of the period's length in whole ms).
+export SDL_AUDIODRIVER=disk
+unset SDL_DISKAUDIODELAY
+
+# A display of our own: Xvfb picks a free number and tells it through a file.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" \
+    >"$scratch/xvfb.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 300); do
+    [[ -s $scratch/display ]] && break
+    sleep 0.1
+done
+[[ -s $scratch/display ]] || fail "Xvfb did not start: $(cat "$scratch/xvfb.log")"
+export DISPLAY=:$(head -n1 "$scratch/display")
+
+# --- helpers that drive the programs ---------------------------------------------------
+
+# Starts a program in the background, in a folder, with its own recording and log.
+#   start NAME RECORDING FOLDER COMMAND... -> sets program_pid
+start() {
+    local name=$1 recording=$2 folder=$3
+    shift 3
+    (cd "$folder" && SDL_DISKAUDIOFILE=$recording exec "$@") >"$scratch/$name.log" 2>&1 &
+    program_pid=$!
+    pids+=("$program_pid")
+}
+
+# Prints the ids of the visible windows whose caption is exactly the given one
+# (xdotool's own search ignores case, and the trainer's error box is "kelvo").
+find_windows() {
+    local caption=$1 id
+    for id in $(xdotool search --onlyvisible --name "^$caption\$" 2>/dev/null); do
+        [[ $(xdotool getwindowname "$id" 2>/dev/null) == "$caption" ]] && echo "$id"
+    done
+}
+
+# Prints the id of the window with the caption once it shows, while the program that
+# is to show it runs.
+#   wait_window CAPTION PID
+wait_window() {
+    local caption=$1 pid=$2 id
+    for _ in $(seq 600); do
+        id=$(find_windows "$caption" | head -n1)
+        [[ -n $id ]] && { echo "$id"; return 0; }
+        kill -0 "$pid" 2>/dev/null || return 1
+        sleep 0.1
+    done
+    return 1
+}
+
+# The client area's top left within the main window, once the window has painted.
+#   client_origin WINDOW -> sets ox, oy
+client_origin() {
+    local window=$1 found
+    for _ in $(seq 60); do
+        if import -window "$window" -depth 8 "ppm:$scratch/window.ppm" 2>/dev/null &&
+            found=$("$check" locate "$scratch/window.ppm" 2>"$scratch/locate.log"); then
+            read -r ox oy <<<"$found"
+            return 0
+        fi
+        sleep 0.5
+    done
+    fail "the trainer's editor was not found in its window: $(cat "$scratch/locate.log")"
+}
+
+# A real click at a client-area point of the window.
+click() {
+    local window=$1 x=$2 y=$3
+    xdotool mousemove --window "$window" $((ox + x)) $((oy + y)) sleep 0.1 click 1
+}
+
+# Runs an input action and waits until what it sounded is over.
+#   sounding RECORDING TIMEOUT ACTION...
+sounding() {
+    local recording=$1 timeout=$2 offset
+    shift 2
+    offset=$(stat -c %s "$recording")
+    "$@"
+    "$check" wait "$recording" "$offset" "$timeout" || fail "after '$*': see above"
+}
+
+# Ends the trainer with File > Exit and waits for it to end by itself.
+exit_trainer() {
+    local window=$1 pid=$2 menu=""
+    # The menu bar lies above the client area; "File" is its first item. The keys go
+    # only once the menu shows, or they would reach the window's focused button.
+    xdotool mousemove --window "$window" 12 $((oy / 2)) sleep 0.1 click 1
+    for _ in $(seq 300); do
+        menu=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | grep -vx "$window" | head -n1)
+        [[ -n $menu ]] && break
+        sleep 0.1
+    done
+    [[ -n $menu ]] || fail "the File menu did not open"
+    xdotool key Down Down Down sleep 0.2 key Return
+    wait_exit "$pid" kelvo
+}
+
+wait_exit() {
+    local pid=$1 name=$2 status
+    for _ in $(seq 300); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$pid" 2>/dev/null && fail "$name did not end"
+    wait "$pid"
+    status=$?
+    ((status == 0)) || fail "$name ended with status $status: $(cat "$scratch/$name.log")"
+}
+
+# The trainer's sign buttons and controls, client-area points inside them.
+readonly BA=(56 160) EDITOR=(120 40) START=(260 64) LAT=(332 64) TEMPO=(440 64)
+readonly SOUND_CARD=(588 20)
+
+# --- the trainer ------------------------------------------------------------------------
+
+run_trainer() {
+    local kelvo=$1 recording=$scratch/trainer.raw window
+    start kelvo "$recording" "$scratch" "$kelvo"
+    local pid=$program_pid
+    window=$(wait_window Kelvo "$pid") || fail "no trainer window: $(cat "$scratch/kelvo.log")"
+    client_origin "$window"
+    echo "trainer window $window, client area at $ox,$oy"
+
+    # A click on a sign button: the Latin A.
+    sounding "$recording" 30 click "$window" "${BA[@]}"
+    # Keys typed into the editor; the focus starts on BA, so a click moves it there first.
+    # They are typed quickly, so that each key waits for the sign before it and the
+    # signs follow each other without a pause of their own.
+    click "$window" "${EDITOR[@]}"
+    xdotool windowfocus "$window"
+    sounding "$recording" 60 xdotool type --delay 12 "hello e"
+    # "Start" sends what the editor holds.
+    sounding "$recording" 60 click "$window" "${START[@]}"
+    # The tempo bar to its fastest, 30 (Home on the focused bar); it sounds nothing.
+    click "$window" "${TEMPO[@]}"
+    xdotool key Home
+    sleep 0.5
+    # A whole Latin training run at that tempo, about 72 seconds.
+    sounding "$recording" 300 click "$window" "${LAT[@]}"
+
+    exit_trainer "$window" "$pid"
+    "$check" check "$recording" --tone 800 --text 50 a --text 50 "hello e" \
+        --text 50 "hello e" --training 30 lat || fail "the trainer's sound is not the model's"
+}
+
+# --- setup, and the trainer it installs -------------------------------------------------
+
+# A key's value in a desktop entry, its string escapes (\s \n \t \r \\) undone.
+#   entry_value FILE KEY
+entry_value() {
+    local value out="" c i
+    value=$(sed -n "s/^$2=//p" "$1" | head -n1)
+    for ((i = 0; i < ${#value}; i++)); do
+        c=${value:i:1}
+        if [[ $c == \\ ]] && ((i + 1 < ${#value})); then
+            ((i++))
+            case ${value:i:1} in
+            s) c=' ' ;;
+            n) c=$'\n' ;;
+            t) c=$'\t' ;;
+            r) c=$'\r' ;;
+            *) c=${value:i:1} ;;
+            esac
+        fi
+        out+=$c
+    done
+    printf '%s' "$out"
+}
+
+# Splits an Exec value into the words of the command: blanks divide, double quotes
+# hold blanks, and inside them a backslash takes the next character as it is. Field
+# codes are dropped, since nothing is passed; "%%" is a percent sign.
+#   exec_words VALUE -> sets words
+exec_words() {
+    local value=$1 word="" quoted=0 have=0 c i
+    words=()
+    for ((i = 0; i < ${#value}; i++)); do
+        c=${value:i:1}
+        if ((quoted)) && [[ $c == \\ ]]; then
+            ((i++))
+            word+=${value:i:1}
+        elif [[ $c == '"' ]]; then
+            quoted=$((!quoted))
+            have=1
+        elif [[ $c == ' ' ]] && ((!quoted)); then
+            ((have)) && words+=("$word")
+            word="" have=0
+        else
+            word+=$c
+            have=1
+        fi
+    done
+    ((have)) && words+=("$word")
+    local kept=() w
+    for w in "${words[@]}"; do
+        [[ $w =~ ^%[a-zA-Z]$ ]] || kept+=("${w//%%/%}")
+    done
+    words=("${kept[@]}")
+}
+
+run_setup() {
+    local payload=$scratch/payload recording=$scratch/installed.raw window box entry
+    # Setup deletes its payload, so it runs from a copy.
+    cp -a "$subject" "$payload"
+    mkdir -p "$HOME/Desktop"
+
+    start setup /dev/null "$scratch" "$payload/setup"
+    local pid=$program_pid
+    window=$(wait_window Setup "$pid") || fail "no setup window: $(cat "$scratch/setup.log")"
+    ox=0 oy=0
+    sleep 0.5
+    click "$window" 94 160 # "Start"
+    box=$(wait_window Info "$pid") || fail "no success box: $(cat "$scratch/setup.log")"
+    xdotool windowfocus "$box" sleep 0.3 key Return
+    wait_exit "$pid" setup
+
+    local lib=$HOME/.local/lib/kelvo tones=$XDG_DATA_HOME/kelvo
+    cmp "$subject/12345670.ke_" "$lib/kelvo" || fail "the trainer is not installed"
+    [[ -x $lib/kelvo ]] || fail "the installed trainer cannot be run"
+    local n
+    for n in 1 2 4 8; do
+        cmp "$subject/1234567$n.ke_" "$tones/ringin$n.wav" || fail "ringin$n.wav is not installed"
+        [[ ! -e $payload/1234567$n.ke_ ]] || fail "the payload 1234567$n.ke_ was left behind"
+    done
+    [[ ! -e $payload/12345670.ke_ ]] || fail "the payload 12345670.ke_ was left behind"
+    for entry in "$HOME/Desktop/Kelvo.desktop" "$XDG_DATA_HOME/applications/Kelvo/Kelvo.desktop"; do
+        [[ -x $entry ]] || fail "no runnable desktop entry $entry"
+        if command -v desktop-file-validate >/dev/null; then
+            desktop-file-validate "$entry" || fail "$entry is not a valid desktop entry"
+        fi
+    done
+
+    # The installed trainer, started as a desktop would start it from the menu entry.
+    local words folder
+    [[ $(entry_value "$HOME/Desktop/Kelvo.desktop" Exec) == $(entry_value "$entry" Exec) ]] ||
+        fail "the two desktop entries start different commands"
+    exec_words "$(entry_value "$entry" Exec)"
+    folder=$(entry_value "$entry" Path)
+    ((${#words[@]})) || fail "no Exec line in $entry"
+    [[ ${words[0]} == "$lib/kelvo" ]] || fail "the entry runs ${words[0]}, not $lib/kelvo"
+    [[ -z $folder || ${folder%/} == "$lib" ]] || fail "the entry runs in $folder, not $lib"
+    start kelvo "$recording" "${folder:-$HOME}" "${words[@]}"
+    pid=$program_pid
+    window=$(wait_window Kelvo "$pid") || fail "the installed trainer shows no window"
+    client_origin "$window"
+    sounding "$recording" 30 click "$window" "${BA[@]}"
+    # Sound-card mode plays the installed tone file: 400 Hz at the start-up tone.
+    click "$window" "${SOUND_CARD[@]}"
+    sleep 1
+    if [[ -n $(find_windows kelvo) ]]; then
+        fail "the installed trainer reports an error in sound-card mode"
+    fi
+    sounding "$recording" 30 click "$window" "${BA[@]}"
+    exit_trainer "$window" "$pid"
+    "$check" check "$recording" --tone 800 --text 50 a --tone 400 --text 50 a ||
+        fail "the installed trainer's sound is not the model's"
+}
+
+case $mode in
+trainer) run_trainer "$subject" ;;
+setup) run_setup ;;
+esac
+passed=1
+echo "passed"
