@@ -18,8 +18,8 @@ public:
 
     virtual int sampleRate() const { return kSampleRate; }
 
-    // Hands the samples over and returns once all of them but at most one device
-    // period have played, so the next segment follows without a gap.
+    // Hands the samples over and returns once all of them but a few milliseconds
+    // have played, so the next segment follows without a gap.
     virtual void play(std::span<const Sample> samples) = 0;
 
     // Called repeatedly while play() waits; the trainer repaints its window here.

@@ -13,8 +13,14 @@
 namespace kelvo::audio {
 
 namespace {
-constexpr int kRequestedPeriod = 512; // about 11 ms at 48 kHz: low latency, no underruns
-}
+constexpr int kRequestedPeriod = 512; // about 11 ms at 48 kHz: a click sounds at once
+
+// How many periods stay queued when play() returns. One period left the device dry
+// whenever a repaint or a busy machine held the window back for more than 11 ms
+// (measured: gaps of up to 25 ms in a training run); four give 43 ms of slack and
+// still no more latency from idle, when the queue is empty anyway.
+constexpr Uint32 kLeadPeriods = 4;
+} // namespace
 
 SdlSink::SdlSink() {
     // Without this hint SDL takes over SIGINT and SIGTERM and the program can no
@@ -49,11 +55,11 @@ void SdlSink::play(std::span<const Sample> samples) {
     if (!samples.empty())
         SDL_QueueAudio(device_, samples.data(),
                        static_cast<Uint32>(samples.size() * sizeof(Sample)));
-    const Uint32 periodBytes = static_cast<Uint32>(periodSamples_) * sizeof(Sample);
-    for (Uint32 queued = SDL_GetQueuedAudioSize(device_); queued > periodBytes;
+    const Uint32 leadBytes = static_cast<Uint32>(periodSamples_) * kLeadPeriods * sizeof(Sample);
+    for (Uint32 queued = SDL_GetQueuedAudioSize(device_); queued > leadBytes;
          queued = SDL_GetQueuedAudioSize(device_)) {
         idle();
-        const Uint32 aheadMs = (queued - periodBytes) / sizeof(Sample) * 1000 / kSampleRate;
+        const Uint32 aheadMs = (queued - leadBytes) / sizeof(Sample) * 1000 / kSampleRate;
         SDL_Delay(std::clamp<Uint32>(aheadMs, 1, 2));
     }
 }
