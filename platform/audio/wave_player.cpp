@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 
@@ -43,7 +44,13 @@ std::vector<float> LoadWaveFile(const std::string& fileName) {
     if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, 1,
                           kSampleRate) < 0)
         throw OpenError(fileName, SDL_GetError());
-    std::vector<Uint8> buffer(static_cast<std::size_t>(rawBytes) * cvt.len_mult);
+    // SDL converts in one buffer whose length is an int: a file that would outgrow it (a
+    // very long recording, or a header claiming a sample rate of a few hertz) is refused,
+    // as SDL would write past the buffer's end.
+    const std::size_t bufferBytes = static_cast<std::size_t>(rawBytes) * cvt.len_mult;
+    if (bufferBytes > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+        throw OpenError(fileName, std::strerror(EFBIG));
+    std::vector<Uint8> buffer(bufferBytes);
     std::memcpy(buffer.data(), raw, rawBytes);
     cvt.buf = buffer.data();
     cvt.len = static_cast<int>(rawBytes);
