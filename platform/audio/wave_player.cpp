@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -51,7 +52,7 @@ std::vector<float> LoadWaveFile(const std::string& fileName) {
     if (bufferBytes > static_cast<std::size_t>(std::numeric_limits<int>::max()))
         throw OpenError(fileName, std::strerror(EFBIG));
     std::vector<Uint8> buffer(bufferBytes);
-    std::memcpy(buffer.data(), raw, rawBytes);
+    std::copy_n(raw, rawBytes, buffer.data()); // a file without samples has no buffer at all
     cvt.buf = buffer.data();
     cvt.len = static_cast<int>(rawBytes);
     if (cvt.needed && SDL_ConvertAudio(&cvt) != 0)
@@ -59,7 +60,8 @@ std::vector<float> LoadWaveFile(const std::string& fileName) {
     const std::size_t bytes = cvt.needed ? static_cast<std::size_t>(cvt.len_cvt) : rawBytes;
 
     std::vector<float> samples(bytes / sizeof(float));
-    std::memcpy(samples.data(), buffer.data(), samples.size() * sizeof(float));
+    std::copy_n(buffer.data(), samples.size() * sizeof(float),
+                reinterpret_cast<Uint8*>(samples.data()));
     for (float& s : samples)
         s *= 32768.0f; // back to 16-bit scale; the timeline clamps the one value past the top
     return samples;

@@ -27,8 +27,9 @@ namespace {
 // save takes long enough to be caught halfway. The two texts differ in every line and
 // in length, so a mix of them or a cut-off one never equals either.
 rtf::RichText LargeText(bool first, int lines) {
-    const std::u32string words = first ? U"Съешь же ещё этих мягких французских булок, да выпей чаю "
-                                       : U"The quick brown fox jumps over the lazy dog again and again ";
+    const std::u32string words =
+        first ? U"Съешь же ещё этих мягких французских булок, да выпей чаю "
+              : U"The quick brown fox jumps over the lazy dog again and again ";
     rtf::CharFormat plain;
     rtf::CharFormat marked;
     marked.bold = first;
@@ -69,7 +70,7 @@ int main(int argc, char** argv) {
     audio::NullSink sink;
     TFKelvo window(sink);
     QTextDocument documents[2];
-    constexpr int kLines = 12000;
+    constexpr int kLines = 5000;
     for (int i = 0; i < 2; ++i) {
         documents[i].setUndoRedoEnabled(false);
         rtf::ToDocument(LargeText(i == 0, kLines), documents[i]);

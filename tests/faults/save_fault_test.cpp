@@ -199,13 +199,17 @@ private slots:
         QTest::newRow("inside a file") << Place::InsideAFile << "old.txt/new.txt"
                                        << "Not a directory";
         QTest::newRow("read-only file system, replacing a file")
-            << Place::ReadOnlyFileSystem << "place/old.txt" << "Read-only file system";
+            << Place::ReadOnlyFileSystem << "place/old.txt"
+            << "Read-only file system";
         QTest::newRow("read-only file system, new file")
-            << Place::ReadOnlyFileSystem << "place/new.txt" << "Read-only file system";
+            << Place::ReadOnlyFileSystem << "place/new.txt"
+            << "Read-only file system";
         QTest::newRow("folder without writing, replacing a file")
-            << Place::FolderWithoutWriting << "place/old.txt" << "Permission denied";
+            << Place::FolderWithoutWriting << "place/old.txt"
+            << "Permission denied";
         QTest::newRow("folder without writing, new file")
-            << Place::FolderWithoutWriting << "place/new.txt" << "Permission denied";
+            << Place::FolderWithoutWriting << "place/new.txt"
+            << "Permission denied";
         QTest::newRow("read-only file") << Place::ReadOnlyFile << "place/old.txt"
                                         << "Permission denied";
     }
@@ -214,7 +218,8 @@ private slots:
         QFETCH(Place, place);
         QFETCH(QString, target);
         QFETCH(QString, reason);
-        const bool byModeBits = place == Place::FolderWithoutWriting || place == Place::ReadOnlyFile;
+        const bool byModeBits =
+            place == Place::FolderWithoutWriting || place == Place::ReadOnlyFile;
         if (byModeBits && geteuid() == 0)
             QSKIP("root writes whatever the mode bits say; the read-only file system rows "
                   "cover root");
@@ -222,8 +227,8 @@ private slots:
         if (place == Place::ReadOnlyFileSystem && !why.isEmpty())
             QSKIP(qPrintable(why));
 
-        const QString folder = place == Place::InsideAFile ? dir->path()
-                                                           : dir->filePath(QStringLiteral("place"));
+        const QString folder =
+            place == Place::InsideAFile ? dir->path() : dir->filePath(QStringLiteral("place"));
         QVERIFY(QDir().mkpath(folder));
         std::optional<test::ScratchFileSystem> disk;
         if (place == Place::ReadOnlyFileSystem) {

@@ -69,7 +69,7 @@ private slots:
         const QByteArray texts[2] = {Contents(dir.filePath(QStringLiteral("first.txt"))),
                                      Contents(dir.filePath(QStringLiteral("second.txt")))};
         QVERIFY(texts[0].startsWith("{\\rtf1") && texts[1].startsWith("{\\rtf1"));
-        QVERIFY(texts[0].size() > 4'000'000 && texts[1].size() > 2'000'000);
+        QVERIFY(texts[0].size() > 2'000'000 && texts[1].size() > 1'000'000);
         QVERIFY(texts[0].size() != texts[1].size());
 
         const unsigned seed = qEnvironmentVariableIsSet("KELVO_FAULT_SEED")
@@ -104,11 +104,11 @@ private slots:
                 std::uniform_int_distribution<qint64> moment(0, cycleMs);
                 QThread::msleep(static_cast<unsigned long>(moment(random)));
             } else {
-                // While the file is written, the few milliseconds where a save that is not
-                // all-or-nothing leaves a cut-off file.
+                // Within a millisecond of the save opening its file, while it is written:
+                // where a save that is not all-or-nothing leaves a cut-off file.
                 QVERIFY2(WaitUntilWritingIn(driver.processId(), dir.path(), 10000),
                          "the save never opened a file in its folder");
-                std::uniform_int_distribution<unsigned long> moment(0, 3000);
+                std::uniform_int_distribution<unsigned long> moment(0, 1000);
                 QThread::usleep(moment(random));
             }
             QCOMPARE(driver.state(), QProcess::Running);

@@ -212,8 +212,8 @@ private slots:
         QTest::addColumn<QByteArray>("contents");
         QTest::addColumn<QString>("reason"); // "" takes the reason the loader gives
         const QByteArray none;
-        QTest::newRow("folder missing") << Damage::FolderMissing << none
-                                        << "No such file or directory";
+        QTest::newRow("folder missing")
+            << Damage::FolderMissing << none << "No such file or directory";
         QTest::newRow("file missing") << Damage::FileMissing << none << "No such file or directory";
         QTest::newRow("a folder in its place") << Damage::FolderInItsPlace << none << "";
         QTest::newRow("unreadable") << Damage::Unreadable << none << "Permission denied";
@@ -224,8 +224,8 @@ private slots:
             << Damage::Contents << Wave(1, 1, 48000, 16, 0, 0).left(36) << "";
         QTest::newRow("no channels") << Damage::Contents << Wave(1, 0, 48000, 16, 100, 100) << "";
         QTest::newRow("no sample rate") << Damage::Contents << Wave(1, 1, 0, 16, 100, 100) << "";
-        QTest::newRow("unknown format") << Damage::Contents << Wave(0x1234, 1, 48000, 16, 100, 100)
-                                        << "";
+        QTest::newRow("unknown format")
+            << Damage::Contents << Wave(0x1234, 1, 48000, 16, 100, 100) << "";
         QTest::newRow("no samples") << Damage::Contents << Wave(1, 1, 48000, 16, 0, 0) << "";
         QTest::newRow("data chunk larger than the file")
             << Damage::Contents << Wave(1, 1, 48000, 16, 0xFFFFFFF0u, 100) << "";
@@ -369,10 +369,10 @@ private slots:
             if (readOnlyDisk) {
                 QVERIFY(readOnlyDisk->makeReadOnly());
             } else {
-                for (const QString& folder : {path + "/.local/share/kelvo", path + "/.local/share",
-                                              path + "/.local", path})
-                    QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner |
-                                                              QFileDevice::ExeOwner));
+                for (const QString& folder :
+                     {path + "/.local/share/kelvo", path + "/.local/share", path + "/.local", path})
+                    QVERIFY(QFile::setPermissions(folder,
+                                                  QFileDevice::ReadOwner | QFileDevice::ExeOwner));
             }
             QVERIFY(!QFile(path + QStringLiteral("/probe")).open(QIODevice::WriteOnly));
             break;
@@ -390,8 +390,7 @@ private slots:
             heardAfterClickOnA();
             QVERIFY(qAbs(test::LongestToneFrequency(sink->samples()) - 400) < 2);
         } else {
-            expectOpenErrorReport(
-                path + QStringLiteral("/.local/share/kelvo/ringin4.wav"), reason);
+            expectOpenErrorReport(path + QStringLiteral("/.local/share/kelvo/ringin4.wav"), reason);
         }
         expectTheSpeakerWorks();
         w.reset();
