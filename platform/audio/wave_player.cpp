@@ -6,9 +6,11 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 
@@ -43,8 +45,14 @@ std::vector<float> LoadWaveFile(const std::string& fileName) {
     if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, 1,
                           kSampleRate) < 0)
         throw OpenError(fileName, SDL_GetError());
-    std::vector<Uint8> buffer(static_cast<std::size_t>(rawBytes) * cvt.len_mult);
-    std::memcpy(buffer.data(), raw, rawBytes);
+    // SDL converts in one buffer whose length is an int: a file that would outgrow it (a
+    // very long recording, or a header claiming a sample rate of a few hertz) is refused,
+    // as SDL would write past the buffer's end.
+    const std::size_t bufferBytes = static_cast<std::size_t>(rawBytes) * cvt.len_mult;
+    if (bufferBytes > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+        throw OpenError(fileName, std::strerror(EFBIG));
+    std::vector<Uint8> buffer(bufferBytes);
+    std::copy_n(raw, rawBytes, buffer.data()); // a file without samples has no buffer at all
     cvt.buf = buffer.data();
     cvt.len = static_cast<int>(rawBytes);
     if (cvt.needed && SDL_ConvertAudio(&cvt) != 0)
@@ -52,7 +60,8 @@ std::vector<float> LoadWaveFile(const std::string& fileName) {
     const std::size_t bytes = cvt.needed ? static_cast<std::size_t>(cvt.len_cvt) : rawBytes;
 
     std::vector<float> samples(bytes / sizeof(float));
-    std::memcpy(samples.data(), buffer.data(), samples.size() * sizeof(float));
+    std::copy_n(buffer.data(), samples.size() * sizeof(float),
+                reinterpret_cast<Uint8*>(samples.data()));
     for (float& s : samples)
         s *= 32768.0f; // back to 16-bit scale; the timeline clamps the one value past the top
     return samples;

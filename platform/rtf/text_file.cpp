@@ -13,6 +13,7 @@
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <unistd.h>
 
 namespace kelvo::rtf {
 
@@ -23,6 +24,14 @@ namespace {
     const QString message =
         QString::fromUtf8(pattern).arg(QFileInfo(path).absoluteFilePath(), reason);
     throw std::runtime_error(message.toStdString());
+}
+
+// Why QSaveFile could not start the file. For a file it may not replace, it gives its own
+// words; say it as the system does.
+QString CreateFailureReason(const QString& path, const QSaveFile& file) {
+    if (QFileInfo::exists(path) && access(QFile::encodeName(path).constData(), W_OK) != 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    return file.errorString();
 }
 
 } // namespace
@@ -50,8 +59,10 @@ void SaveTextFile(const QString& path, const RichText& text) {
     const std::string rtf = WriteRtf(text);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        Fail("Cannot create file \"%1\". %2", path, file.errorString());
-    if (file.write(rtf.data(), qint64(rtf.size())) != qint64(rtf.size())) {
+        Fail("Cannot create file \"%1\". %2", path, CreateFailureReason(path, file));
+    // A short text stays in the file's buffer until flush(): a full disk shows only there,
+    // and commit() would not tell, putting an empty file in place of the old one.
+    if (file.write(rtf.data(), qint64(rtf.size())) != qint64(rtf.size()) || !file.flush()) {
         file.cancelWriting();
         throw std::runtime_error("Failed to Save Stream");
     }
