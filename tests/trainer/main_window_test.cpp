@@ -509,6 +509,19 @@ private slots:
         QCOMPARE(state().ShowSigns, 1);
     }
 
+    void closingTheWindowEndsARunAtOnce() {
+        int pieces = 0;
+        sink->probe = [&] {
+            if (++pieces == 20)
+                w->close();
+        };
+        QTest::mouseClick(w->BTrainingLat, Qt::LeftButton);
+        sink->probe = nullptr;
+        QVERIFY(pieces < 25); // the run stopped at the next wait, not 25 groups later
+        QVERIFY(boxes.isEmpty());
+        QCOMPARE(state().ShowSigns, 1);
+    }
+
     void savedTextOpensAgain() {
         QTemporaryDir dir;
         w->REdit->setHtml(QStringLiteral("<p>Морзе <b>code</b> № 1</p><p>second line</p>"));
