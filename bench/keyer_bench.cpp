@@ -35,8 +35,12 @@ void RenderSigns(benchmark::State& state, int soundCardMode) {
         benchmark::Counter(seconds, benchmark::Counter::kIsRate); // audio seconds per CPU second
 }
 
-void BM_PlaySignSpeaker(benchmark::State& state) { RenderSigns(state, 0); }
-void BM_PlaySignWavePlayer(benchmark::State& state) { RenderSigns(state, 1); }
+void BM_PlaySignSpeaker(benchmark::State& state) {
+    RenderSigns(state, 0);
+}
+void BM_PlaySignWavePlayer(benchmark::State& state) {
+    RenderSigns(state, 1);
+}
 
 BENCHMARK(BM_PlaySignSpeaker);
 BENCHMARK(BM_PlaySignWavePlayer);

@@ -16,8 +16,8 @@ namespace kelvo {
 std::u32string MidText(std::u32string_view text, long long start, long long count) {
     if (start < 1 || count <= 0 || static_cast<unsigned long long>(start) > text.size())
         return {};
-    return std::u32string(text.substr(static_cast<std::size_t>(start - 1),
-                                      static_cast<std::size_t>(count)));
+    return std::u32string(
+        text.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(count)));
 }
 
 std::u32string FirstText(std::u32string_view text, std::size_t n) {

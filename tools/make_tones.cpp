@@ -26,8 +26,9 @@ bool WriteTone(const std::string& path, int freq) {
     std::vector<std::int16_t> samples(n);
     for (int i = 0; i < n; ++i) {
         const int edge = std::min(i, n - 1 - i);
-        const double fade =
-            edge >= kFadeSamples ? 1.0 : 0.5 - 0.5 * std::cos(std::numbers::pi * edge / kFadeSamples);
+        const double fade = edge >= kFadeSamples
+                                ? 1.0
+                                : 0.5 - 0.5 * std::cos(std::numbers::pi * edge / kFadeSamples);
         samples[i] = static_cast<std::int16_t>(
             std::lround(kLevel * fade * std::sin(2.0 * std::numbers::pi * freq * i / kRate)));
     }
@@ -63,8 +64,8 @@ int main(int argc, char** argv) {
     const struct {
         const char* name;
         int freq;
-    } tones[] = {{"ringin2.wav", 200}, {"ringin4.wav", 400}, {"ringin8.wav", 800},
-                 {"ringin1.wav", 1600}};
+    } tones[] = {
+        {"ringin2.wav", 200}, {"ringin4.wav", 400}, {"ringin8.wav", 800}, {"ringin1.wav", 1600}};
     for (const auto& t : tones) {
         const std::string path = folder + "/" + t.name;
         if (!WriteTone(path, t.freq)) {

@@ -13,11 +13,11 @@ namespace kelvo {
 // The seven program-wide values every sounding reads at the moment it runs.
 // They hold 0 until the window's start-up sets them.
 struct KeyerState {
-    std::int32_t DotTime = 0;     // ms: a dot, and the gap between elements of a sign
-    std::int32_t DashTime = 0;    // ms: a dash, and the gap that closes a sign
-    std::int32_t WordGapTime = 0; // ms
-    std::int32_t ToneFreq = 0;    // Hz of the speaker tone
-    std::int32_t SilentFreq = 0;  // Hz beeped for every silence: inaudible
+    std::int32_t DotTime = 0;       // ms: a dot, and the gap between elements of a sign
+    std::int32_t DashTime = 0;      // ms: a dash, and the gap that closes a sign
+    std::int32_t WordGapTime = 0;   // ms
+    std::int32_t ToneFreq = 0;      // Hz of the speaker tone
+    std::int32_t SilentFreq = 0;    // Hz beeped for every silence: inaudible
     std::int32_t SoundCardMode = 0; // 0: speaker, 1: wave player
     std::int32_t ShowSigns = 0;     // 1: sign buttons show their picture
 };

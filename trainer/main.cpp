@@ -1,7 +1,7 @@
 // The trainer's start: the sound device, the three windows, the event loop.
+#include "quon.h"
 #include "UAbout.h"
 #include "UHelp.h"
-#include "quon.h"
 
 #include "audio/sdl_sink.h"
 #include "ui/application.h"

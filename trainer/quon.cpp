@@ -2,13 +2,13 @@
 // It wires its controls to the keyer, the code book, the transmission and the training.
 #include "quon.h"
 
-#include "UAbout.h"
-#include "UHelp.h"
 #include "install_paths.h"
 #include "rtf/text_document.h"
 #include "rtf/text_file.h"
 #include "sound_controls.h"
 #include "typed_keys.h"
+#include "UAbout.h"
+#include "UHelp.h"
 
 #include "ui/design_font.h"
 #include "ui/error_report.h"
@@ -123,10 +123,10 @@ void TFKelvo::buildKeyboard(QWidget* client) {
     for (const auto& row : kRows) {
         for (int i = 0; i < row.count; ++i, ++index) {
             const CodeBookEntry& entry = CodeBook::Entries()[index];
-            auto* button = MakeButton(client, std::string(entry.name).c_str(),
-                                      QString::fromUtf8(entry.caption.data(),
-                                                        static_cast<int>(entry.caption.size())),
-                                      row.left + 48 * i, row.top, 41, 25);
+            auto* button = MakeButton(
+                client, std::string(entry.name).c_str(),
+                QString::fromUtf8(entry.caption.data(), static_cast<int>(entry.caption.size())),
+                row.left + 48 * i, row.top, 41, 25);
             button->setFont(entry.key == Key::Bllll ? WindowFont() : keyFont);
             signButtons_[index] = button;
         }
@@ -187,7 +187,6 @@ void TFKelvo::buildControls(QWidget* client) {
 
     CQ = MakeButton(client, "CQ", QStringLiteral("CQ"), 5, 210, 61, 20);
     CQ->hide(); // the word gap is only ever called, never clicked
-
 }
 
 void TFKelvo::buildMenu() {
@@ -219,9 +218,9 @@ void TFKelvo::setTabOrder() {
     addRange(Key::BS, Key::Blll);
     addRange(Key::BZ, Key::Bmmmm);
     addRange(Key::B1, Key::B_);
-    order.insert(order.end(), {B__, SBTempo, SBTone, BStart, BRL, SignButton(Key::Bllll),
-                               RBSBlaster, RadioButton2, REdit, BTrainingNum, BTrainingLat,
-                               BTrainingRus});
+    order.insert(order.end(),
+                 {B__, SBTempo, SBTone, BStart, BRL, SignButton(Key::Bllll), RBSBlaster,
+                  RadioButton2, REdit, BTrainingNum, BTrainingLat, BTrainingRus});
     for (std::size_t i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
 }
@@ -231,7 +230,8 @@ void TFKelvo::connectHandlers() {
         connect(SignButton(entry.key), &QPushButton::clicked, this,
                 [this, key = entry.key] { handle([&] { SignButtonClick(key); }); });
     auto onClick = [this](QPushButton* button, void (TFKelvo::*handler)()) {
-        connect(button, &QPushButton::clicked, this, [this, handler] { handle([&] { (this->*handler)(); }); });
+        connect(button, &QPushButton::clicked, this,
+                [this, handler] { handle([&] { (this->*handler)(); }); });
     };
     onClick(B__, &TFKelvo::B__Click);
     onClick(BRL, &TFKelvo::BRLClick);
@@ -254,7 +254,8 @@ void TFKelvo::connectHandlers() {
     });
 
     auto onTrigger = [this](QAction* action, void (TFKelvo::*handler)()) {
-        connect(action, &QAction::triggered, this, [this, handler] { handle([&] { (this->*handler)(); }); });
+        connect(action, &QAction::triggered, this,
+                [this, handler] { handle([&] { (this->*handler)(); }); });
     };
     onTrigger(MFOpen, &TFKelvo::MFOpenClick);
     onTrigger(Saveas1, &TFKelvo::Saveas1Click);
@@ -339,8 +340,10 @@ void TFKelvo::RadioButton2Click() {
 
 // Keys ---------------------------------------------------------------------------------
 
-#define KELVO_DEFINE_CLICK(name)                                                                  \
-    void TFKelvo::name##Click(QObject*) { SignButtonClick(Key::name); }
+#define KELVO_DEFINE_CLICK(name)                                                                   \
+    void TFKelvo::name##Click(QObject*) {                                                          \
+        SignButtonClick(Key::name);                                                                \
+    }
 KELVO_SIGN_BUTTONS(KELVO_DEFINE_CLICK)
 #undef KELVO_DEFINE_CLICK
 
@@ -353,7 +356,8 @@ void TFKelvo::CQClick() {
 }
 
 void TFKelvo::BRLClick() {
-    setLabel(LRL, LRL->text() == QLatin1String("Rus") ? QStringLiteral("Lat") : QStringLiteral("Rus"));
+    setLabel(LRL,
+             LRL->text() == QLatin1String("Rus") ? QStringLiteral("Lat") : QStringLiteral("Rus"));
 }
 
 void TFKelvo::B__Click() {
@@ -402,12 +406,24 @@ void TFKelvo::TransmitText() {
     transmission_.TransmitText();
 }
 
-void TFKelvo::BTrainingNumClick() { training_.Run(TrainingKind::Num); }
-void TFKelvo::BTrainingLatClick() { training_.Run(TrainingKind::Lat); }
-void TFKelvo::BTrainingRusClick() { training_.Run(TrainingKind::Rus); }
-void TFKelvo::TrainingGroupNum() { training_.Group(TrainingKind::Num); }
-void TFKelvo::TrainingGroupLat() { training_.Group(TrainingKind::Lat); }
-void TFKelvo::TrainingGroupRus() { training_.Group(TrainingKind::Rus); }
+void TFKelvo::BTrainingNumClick() {
+    training_.Run(TrainingKind::Num);
+}
+void TFKelvo::BTrainingLatClick() {
+    training_.Run(TrainingKind::Lat);
+}
+void TFKelvo::BTrainingRusClick() {
+    training_.Run(TrainingKind::Rus);
+}
+void TFKelvo::TrainingGroupNum() {
+    training_.Group(TrainingKind::Num);
+}
+void TFKelvo::TrainingGroupLat() {
+    training_.Group(TrainingKind::Lat);
+}
+void TFKelvo::TrainingGroupRus() {
+    training_.Group(TrainingKind::Rus);
+}
 
 // Files and the information windows -----------------------------------------------------
 
@@ -529,8 +545,10 @@ void TFKelvo::truncateEditor(std::size_t maxLength) {
         cursor.select(QTextCursor::Document);
     } else {
         std::u32string kept = editorLines().substr(0, maxLength);
-        cursor.setPosition(static_cast<int>(
-            QString::fromUcs4(kept.data(), static_cast<qsizetype>(kept.size())).remove('\r').size()));
+        cursor.setPosition(
+            static_cast<int>(QString::fromUcs4(kept.data(), static_cast<qsizetype>(kept.size()))
+                                 .remove('\r')
+                                 .size()));
         cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
     }
     cursor.removeSelectedText();

@@ -106,14 +106,22 @@ public:
     void MHHelpClick();
     void MHAboutClick();
 
-    Keyer& keyer() { return keyer_; }
-    audio::SoundTimeline& timeline() { return timeline_; }
-    RandomGenerator& random() { return random_; }
+    Keyer& keyer() {
+        return keyer_;
+    }
+    audio::SoundTimeline& timeline() {
+        return timeline_;
+    }
+    RandomGenerator& random() {
+        return random_;
+    }
     bool editorIsGrey() const;
 
     // Shows a file dialog and returns the chosen name; tests replace it.
     using DialogRunner = std::function<std::optional<QString>(QFileDialog& dialog)>;
-    void setDialogRunner(DialogRunner runner) { runDialog_ = std::move(runner); }
+    void setDialogRunner(DialogRunner runner) {
+        runDialog_ = std::move(runner);
+    }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -165,7 +173,7 @@ private:
     DialogRunner runDialog_;
     bool shown_ = false;
     bool closing_ = false;
-    bool appendJoins_ = false; // the next character written joins the edit before it
+    bool appendJoins_ = false;      // the next character written joins the edit before it
     mutable std::u32string walked_; // the editor's lines with CR LF, while it is unchanged
     mutable bool walkedStale_ = true;
 };

@@ -7,32 +7,35 @@ namespace {
 
 struct KindRow {
     Layout layout;
-    std::int32_t drawFrom; // N of RandomBelow
+    std::int32_t drawFrom;    // N of RandomBelow
     std::int32_t first, last; // accepted codes
 };
 
 KindRow RowOf(TrainingKind kind) {
     switch (kind) {
-    case TrainingKind::Num: return {Layout::Lat, 58, 48, 57};
-    case TrainingKind::Lat: return {Layout::Lat, 91, 65, 90};
-    case TrainingKind::Rus: break;
+    case TrainingKind::Num:
+        return {Layout::Lat, 58, 48, 57};
+    case TrainingKind::Lat:
+        return {Layout::Lat, 91, 65, 90};
+    case TrainingKind::Rus:
+        break;
     }
     return {Layout::Rus, 224, 192, 223}; // Windows-1251 codes of А .. Я
 }
 
 // Windows-1251 codes 192 (А) to 223 (Я): the keys of the Russian keyboard.
 constexpr Key kRussianButtons[32] = {
-    Key::BF,  Key::Bmm, Key::BD, Key::BU, Key::BL,   Key::BT, Key::Bll,  Key::BP,
-    Key::BB,  Key::BQ,  Key::BR, Key::BK, Key::BV,   Key::BY, Key::BJ,   Key::BG,
-    Key::BH,  Key::BC,  Key::BN, Key::BE, Key::BA,   Key::Bpp, Key::BW,  Key::BX,
-    Key::BI,  Key::BO,  Key::Bppp, Key::BS, Key::BM, Key::Blll, Key::Bmmm, Key::BZ};
+    Key::BF, Key::Bmm, Key::BD,   Key::BU, Key::BL, Key::BT,   Key::Bll,  Key::BP,
+    Key::BB, Key::BQ,  Key::BR,   Key::BK, Key::BV, Key::BY,   Key::BJ,   Key::BG,
+    Key::BH, Key::BC,  Key::BN,   Key::BE, Key::BA, Key::Bpp,  Key::BW,   Key::BX,
+    Key::BI, Key::BO,  Key::Bppp, Key::BS, Key::BM, Key::Blll, Key::Bmmm, Key::BZ};
 
 } // namespace
 
 std::int32_t RandomGenerator::RandomBelow(std::int32_t n) {
     RandomSeed = RandomSeed * 134775813u + 1u; // modulo 2^32
-    return static_cast<std::int32_t>((static_cast<std::uint64_t>(RandomSeed) *
-                                      static_cast<std::uint32_t>(n)) >> 32);
+    return static_cast<std::int32_t>(
+        (static_cast<std::uint64_t>(RandomSeed) * static_cast<std::uint32_t>(n)) >> 32);
 }
 
 std::optional<TrainingCharacter> TrainingCharacterFor(TrainingKind kind, std::int32_t code) {
@@ -41,9 +44,14 @@ std::optional<TrainingCharacter> TrainingCharacterFor(TrainingKind kind, std::in
         return std::nullopt;
     const auto i = static_cast<std::size_t>(code - row.first);
     switch (kind) {
-    case TrainingKind::Num: return TrainingCharacter{CodeBook::DigitKey(static_cast<int>(i)), static_cast<char32_t>(code)};
-    case TrainingKind::Lat: return TrainingCharacter{CodeBook::LetterKey(static_cast<int>(i)), static_cast<char32_t>(code)};
-    case TrainingKind::Rus: break;
+    case TrainingKind::Num:
+        return TrainingCharacter{CodeBook::DigitKey(static_cast<int>(i)),
+                                 static_cast<char32_t>(code)};
+    case TrainingKind::Lat:
+        return TrainingCharacter{CodeBook::LetterKey(static_cast<int>(i)),
+                                 static_cast<char32_t>(code)};
+    case TrainingKind::Rus:
+        break;
     }
     return TrainingCharacter{kRussianButtons[i], static_cast<char32_t>(U'А' + i)};
 }

@@ -11,16 +11,26 @@ std::optional<TypedKeyAction> TypedKey(int virtualKey) {
     if (virtualKey >= 65 && virtualKey <= 90)
         return CodeBook::LetterKey(virtualKey - 65);
     switch (virtualKey) {
-    case 189: return Key::B_;     // minus
-    case 219: return Key::Bpp;    // [ , Russian х
-    case 221: return Key::Bppp;   // ] , Russian ъ
-    case 186: return Key::Bll;    // ; , Russian ж
-    case 222: return Key::Blll;   // ' , Russian э
-    case 220: return Key::Bllll;  // backslash
-    case 188: return Key::Bmm;    // comma, Russian б
-    case 190: return Key::Bmmm;   // full stop, Russian ю
-    case 191: return Key::Bmmmm;  // slash
-    default: return std::nullopt;
+    case 189:
+        return Key::B_; // minus
+    case 219:
+        return Key::Bpp; // [ , Russian х
+    case 221:
+        return Key::Bppp; // ] , Russian ъ
+    case 186:
+        return Key::Bll; // ; , Russian ж
+    case 222:
+        return Key::Blll; // ' , Russian э
+    case 220:
+        return Key::Bllll; // backslash
+    case 188:
+        return Key::Bmm; // comma, Russian б
+    case 190:
+        return Key::Bmmm; // full stop, Russian ю
+    case 191:
+        return Key::Bmmmm; // slash
+    default:
+        return std::nullopt;
     }
 }
 

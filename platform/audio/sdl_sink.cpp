@@ -68,8 +68,7 @@ std::unique_ptr<AudioSink> OpenSoundDevice(const char* programName) {
     try {
         return std::make_unique<SdlSink>();
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s: no sound device (%s); playing silently\n", programName,
-                     e.what());
+        std::fprintf(stderr, "%s: no sound device (%s); playing silently\n", programName, e.what());
         return std::make_unique<NullSink>();
     }
 }

@@ -14,7 +14,7 @@ inline constexpr int Space = 32;
 inline constexpr int Return = 13;
 inline constexpr int Back = 8;
 inline constexpr int Tab = 9;
-inline constexpr int Numpad0 = 96; // to 105
+inline constexpr int Numpad0 = 96;    // to 105
 inline constexpr int Oem1 = 186;      // ; and Russian ж
 inline constexpr int OemPlus = 187;   // =
 inline constexpr int OemComma = 188;  // , and Russian б

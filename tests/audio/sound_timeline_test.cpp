@@ -18,8 +18,13 @@ TEST(SoundTimelineTest, BeepAppendsExactlyItsLength) {
         int freq, ms;
         std::size_t samples;
     } cases[] = {
-        {800, 50, 2400},      {32000, 150, 7200}, {800, 1, 48},          {1137, 37, 1776},
-        {800, 0, 0},          {800, -5, 0},       {800, INT_MIN, 0},
+        {800, 50, 2400},
+        {32000, 150, 7200},
+        {800, 1, 48},
+        {1137, 37, 1776},
+        {800, 0, 0},
+        {800, -5, 0},
+        {800, INT_MIN, 0},
         {800, INT_MAX, SamplesOf(SoundTimeline::kMaxBeepMs)}, // cut, neither hangs nor overflows
     };
     for (const auto& c : cases) {
@@ -100,8 +105,8 @@ TEST(SoundTimelineTest, ToneRisesInFiveMilliseconds) {
             p = std::max(p, std::abs(int(s[i])));
         return p;
     };
-    EXPECT_LT(peak(0, SamplesOf(1)), 2000);           // still rising
-    EXPECT_GT(peak(SamplesOf(5), SamplesOf(10)), 15500); // full level
+    EXPECT_LT(peak(0, SamplesOf(1)), 2000);               // still rising
+    EXPECT_GT(peak(SamplesOf(5), SamplesOf(10)), 15500);  // full level
     EXPECT_LT(peak(SamplesOf(99), SamplesOf(100)), 2000); // falling again
 }
 

@@ -92,7 +92,8 @@ TEST_F(WavePlayerTest, OpenFailureLeavesNoFileOpen) {
 
 TEST_F(WavePlayerTest, OperationsNeedAnOpenFile) {
     WavePlayer player;
-    for (auto op : {&WavePlayer::Play, &WavePlayer::Pause, &WavePlayer::Stop, &WavePlayer::Previous}) {
+    for (auto op :
+         {&WavePlayer::Play, &WavePlayer::Pause, &WavePlayer::Stop, &WavePlayer::Previous}) {
         try {
             (player.*op)();
             FAIL() << "no error";

@@ -12,9 +12,9 @@ TEST(UnitFuncTest, MidTextCutsAtBothEnds) {
         long long start, count;
         std::u32string expected;
     } cases[] = {
-        {U"abc", 1, 1, U"a"},    {U"abc", 3, 1, U"c"},   {U"abc", 2, 5, U"bc"},
-        {U"abc", 4, 1, U""},     {U"abc", 1, 0, U""},    {U"abc", 1, -3, U""},
-        {U"", 1, 1, U""},        {U"аб№", 3, 1, U"№"},   {U"abc", 1, 3, U"abc"},
+        {U"abc", 1, 1, U"a"}, {U"abc", 3, 1, U"c"}, {U"abc", 2, 5, U"bc"},
+        {U"abc", 4, 1, U""},  {U"abc", 1, 0, U""},  {U"abc", 1, -3, U""},
+        {U"", 1, 1, U""},     {U"аб№", 3, 1, U"№"}, {U"abc", 1, 3, U"abc"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(MidText(c.text, c.start, c.count), c.expected)

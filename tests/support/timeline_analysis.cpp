@@ -63,7 +63,8 @@ double MeasureFrequency(std::span<const audio::Sample> tone) {
     }
     if (crossings < 2)
         return 0.0;
-    return static_cast<double>(crossings - 1) * audio::kSampleRate / static_cast<double>(last - first);
+    return static_cast<double>(crossings - 1) * audio::kSampleRate /
+           static_cast<double>(last - first);
 }
 
 double LongestToneFrequency(std::span<const audio::Sample> samples) {

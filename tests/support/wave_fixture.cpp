@@ -14,8 +14,7 @@ void Put(std::ofstream& out, std::uint32_t value, int bytes) {
 }
 } // namespace
 
-void WriteWave(const std::string& path, const std::vector<std::int16_t>& samples,
-               WaveFormat f) {
+void WriteWave(const std::string& path, const std::vector<std::int16_t>& samples, WaveFormat f) {
     const std::uint32_t bytesPerFrame = f.channels * f.bits / 8;
     const std::uint32_t dataBytes = static_cast<std::uint32_t>(samples.size()) * bytesPerFrame;
     std::ofstream out(path, std::ios::binary);
@@ -43,8 +42,8 @@ void WriteWave(const std::string& path, const std::vector<std::int16_t>& samples
 std::vector<std::int16_t> SineSamples(int freq, int ms, int rate, double level) {
     std::vector<std::int16_t> s(static_cast<std::size_t>(ms) * rate / 1000);
     for (std::size_t i = 0; i < s.size(); ++i)
-        s[i] = static_cast<std::int16_t>(
-            std::lround(level * std::sin(2 * std::numbers::pi * freq * static_cast<double>(i) / rate)));
+        s[i] = static_cast<std::int16_t>(std::lround(
+            level * std::sin(2 * std::numbers::pi * freq * static_cast<double>(i) / rate)));
     return s;
 }
 

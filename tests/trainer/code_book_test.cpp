@@ -194,7 +194,7 @@ TEST(CodeBookTest, HashRuleOfTheThreeKey) {
         std::u32string editor;
         bool empties;
     } cases[] = {
-        {U"ab#", true}, {U"#", true},     {U"a#b", false},
+        {U"ab#", true}, {U"#", true},      {U"a#b", false},
         {U"", false},   {U"ab#\n", false}, {U"3", false},
     };
     for (const auto& c : cases)

@@ -22,7 +22,9 @@ using test::SamplesOf;
 // Records what the keyer asks of its devices.
 class DeviceLog : public audio::SpeakerOutput, public audio::WaveOutput {
 public:
-    void Beep(int freq, int ms) override { add("Beep(" + std::to_string(freq) + "," + std::to_string(ms) + ")"); }
+    void Beep(int freq, int ms) override {
+        add("Beep(" + std::to_string(freq) + "," + std::to_string(ms) + ")");
+    }
     void setFileName(const std::string& f) override { file_ = f; }
     const std::string& fileName() const override { return file_; }
     void Open() override { add("Open"); }
@@ -96,8 +98,8 @@ TEST(KeyerTest, ThousandSignsEndExactlyWhereTheirLengthsSay) {
         onsets.push_back(expected);
         k.keyer.PlaySign({sign});
         for (std::size_t e = 0; e < sign.size(); ++e)
-            expected += SamplesOf(sign[e] == '-' ? 150 : 50) +
-                        SamplesOf(e + 1 < sign.size() ? 50 : 150);
+            expected +=
+                SamplesOf(sign[e] == '-' ? 150 : 50) + SamplesOf(e + 1 < sign.size() ? 50 : 150);
         if (i % 7 == 0) {
             k.keyer.CQClick();
             expected += SamplesOf(450);
@@ -145,7 +147,8 @@ class KeyerWaveTest : public ::testing::Test {
 protected:
     void SetUp() override {
         dir_ = std::filesystem::temp_directory_path() /
-               ("kelvo-keyer-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+               ("kelvo-keyer-" +
+                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::create_directories(dir_);
         k_.keyer.state().SoundCardMode = 1;
     }

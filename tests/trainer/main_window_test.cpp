@@ -1,7 +1,7 @@
 // The main window under Qt Test, offscreen, with every sound recorded.
+#include "quon.h"
 #include "UAbout.h"
 #include "UHelp.h"
-#include "quon.h"
 
 #include "install_paths.h"
 #include "timeline_analysis.h"
@@ -11,18 +11,18 @@
 #include "ui/message_box.h"
 
 #include <QDir>
-#include <QFileDialog>
-#include <QTemporaryDir>
-#include <QTextBlock>
-#include <QTimer>
 #include <QFile>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTextEdit>
+#include <QTimer>
 #include <QtTest>
 
 #include <memory>
@@ -125,10 +125,10 @@ private slots:
         const struct {
             Key key;
             QRect geometry;
-        } keys[] = {{Key::B1, {4, 84, 41, 25}},    {Key::B_, {484, 84, 41, 25}},
-                    {Key::BQ, {20, 116, 41, 25}},  {Key::Bppp, {548, 116, 41, 25}},
-                    {Key::BA, {36, 148, 41, 25}},  {Key::Bllll, {564, 148, 41, 25}},
-                    {Key::BZ, {52, 180, 41, 25}},  {Key::Bmmmm, {484, 180, 41, 25}}};
+        } keys[] = {{Key::B1, {4, 84, 41, 25}},   {Key::B_, {484, 84, 41, 25}},
+                    {Key::BQ, {20, 116, 41, 25}}, {Key::Bppp, {548, 116, 41, 25}},
+                    {Key::BA, {36, 148, 41, 25}}, {Key::Bllll, {564, 148, 41, 25}},
+                    {Key::BZ, {52, 180, 41, 25}}, {Key::Bmmmm, {484, 180, 41, 25}}};
         for (const auto& k : keys)
             QCOMPARE(button(k.key)->geometry(), k.geometry);
         QCOMPARE(w->B__->geometry(), QRect(532, 84, 41, 25));
@@ -157,12 +157,13 @@ private slots:
         for (int i = 0; i < 300; ++i, widget = widget->nextInFocusChain())
             if (widget->focusPolicy() & Qt::TabFocus && widget->isVisibleTo(w.get()))
                 order << widget->objectName();
-        const QStringList expected = QString("BA BQ BW BE BR BT BY BU BI BO BP Bpp Bppp BS BD BF BG BH "
-                                             "BJ BK BL Bll Blll BZ BX BC BV BB BN BM Bmm Bmmm Bmmmm "
-                                             "B1 B2 B3 B4 B5 B6 B7 B8 B9 B0 B_ B__ SBTempo SBTone "
-                                             "BStart BRL Bllll RBSBlaster RadioButton2 REdit "
-                                             "BTrainingNum BTrainingLat BTrainingRus")
-                                         .split(' ');
+        const QStringList expected =
+            QString("BA BQ BW BE BR BT BY BU BI BO BP Bpp Bppp BS BD BF BG BH "
+                    "BJ BK BL Bll Blll BZ BX BC BV BB BN BM Bmm Bmmm Bmmmm "
+                    "B1 B2 B3 B4 B5 B6 B7 B8 B9 B0 B_ B__ SBTempo SBTone "
+                    "BStart BRL Bllll RBSBlaster RadioButton2 REdit "
+                    "BTrainingNum BTrainingLat BTrainingRus")
+                .split(' ');
         QCOMPARE(order.mid(0, expected.size()).join(' '), expected.join(' '));
     }
 
@@ -195,14 +196,14 @@ private slots:
         QTest::addColumn<int>("from");
         QTest::addColumn<int>("action");
         QTest::addColumn<QList<int>>("positions");
-        QTest::newRow("up from 800") << 800 << int(QAbstractSlider::SliderSingleStepAdd)
-                                     << QList<int>{1200, 1600, 1600};
-        QTest::newRow("down from 800") << 800 << int(QAbstractSlider::SliderSingleStepSub)
-                                       << QList<int>{500, 500};
-        QTest::newRow("up from 500") << 500 << int(QAbstractSlider::SliderSingleStepAdd)
-                                     << QList<int>{900, 1300, 1600};
-        QTest::newRow("page up from 500") << 500 << int(QAbstractSlider::SliderPageStepAdd)
-                                          << QList<int>{900, 1300, 1600};
+        QTest::newRow("up from 800")
+            << 800 << int(QAbstractSlider::SliderSingleStepAdd) << QList<int>{1200, 1600, 1600};
+        QTest::newRow("down from 800")
+            << 800 << int(QAbstractSlider::SliderSingleStepSub) << QList<int>{500, 500};
+        QTest::newRow("up from 500")
+            << 500 << int(QAbstractSlider::SliderSingleStepAdd) << QList<int>{900, 1300, 1600};
+        QTest::newRow("page up from 500")
+            << 500 << int(QAbstractSlider::SliderPageStepAdd) << QList<int>{900, 1300, 1600};
     }
     void toneBarArrows() {
         QFETCH(int, from);
@@ -229,12 +230,18 @@ private slots:
         QTest::addColumn<int>("position");
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("figure");
-        QTest::newRow("799") << 799 << "ringin2.wav" << "200";
-        QTest::newRow("800") << 800 << "ringin4.wav" << "400";
-        QTest::newRow("1199") << 1199 << "ringin4.wav" << "400";
-        QTest::newRow("1599") << 1599 << "ringin8.wav" << "800";
-        QTest::newRow("1600") << 1600 << "ringin1.wav" << "1600";
-        QTest::newRow("500") << 500 << "ringin2.wav" << "200";
+        QTest::newRow("799") << 799 << "ringin2.wav"
+                             << "200";
+        QTest::newRow("800") << 800 << "ringin4.wav"
+                             << "400";
+        QTest::newRow("1199") << 1199 << "ringin4.wav"
+                              << "400";
+        QTest::newRow("1599") << 1599 << "ringin8.wav"
+                              << "800";
+        QTest::newRow("1600") << 1600 << "ringin1.wav"
+                              << "1600";
+        QTest::newRow("500") << 500 << "ringin2.wav"
+                             << "200";
     }
     void soundCardPicksToneFiles() {
         QFETCH(int, position);
@@ -353,21 +360,31 @@ private slots:
         QTest::newRow("A by Qt key") << int(Qt::Key_A) << 0 << 0 << "Lat" << a;
         QTest::newRow("Shift+A") << int(Qt::Key_A) << 38 << int(Qt::ShiftModifier) << "Lat" << a;
         QTest::newRow("ф by Qt key, Rus") << 0x424 << 0 << 0 << "Rus" << ef;
-        QTest::newRow("! on the 1 key") << int(Qt::Key_Exclam) << 0 << int(Qt::ShiftModifier)
-                                        << "Lat" << "t50 s50 t150 s50 t150 s50 t150 s50 t150 s150";
+        QTest::newRow("! on the 1 key")
+            << int(Qt::Key_Exclam) << 0 << int(Qt::ShiftModifier) << "Lat"
+            << "t50 s50 t150 s50 t150 s50 t150 s50 t150 s150";
         QTest::newRow("х by scan code of [") << int(Qt::Key_BracketLeft) << 34 << 0 << "Rus"
                                              << "t50 s50 t50 s50 t50 s50 t50 s150";
-        QTest::newRow("[ in Lat") << int(Qt::Key_BracketLeft) << 34 << 0 << "Lat" << "";
+        QTest::newRow("[ in Lat") << int(Qt::Key_BracketLeft) << 34 << 0 << "Lat"
+                                  << "";
         QTest::newRow("minus") << int(Qt::Key_Minus) << 20 << 0 << "Lat"
                                << "t150 s50 t50 s50 t50 s50 t50 s50 t50 s50 t150 s150";
-        QTest::newRow("space") << int(Qt::Key_Space) << 65 << 0 << "Lat" << "s450";
-        QTest::newRow("= key") << int(Qt::Key_Equal) << 21 << 0 << "Lat" << "";
-        QTest::newRow("key left of 1") << int(Qt::Key_QuoteLeft) << 49 << 0 << "Lat" << "";
-        QTest::newRow("keypad 5") << int(Qt::Key_5) << 84 << int(Qt::KeypadModifier) << "Lat" << "";
-        QTest::newRow("keypad 5, Qt key") << int(Qt::Key_5) << 0 << int(Qt::KeypadModifier) << "Lat" << "";
-        QTest::newRow("Enter") << int(Qt::Key_Return) << 36 << 0 << "Lat" << "";
-        QTest::newRow("Backspace") << int(Qt::Key_Backspace) << 22 << 0 << "Lat" << "";
-        QTest::newRow("Shift") << int(Qt::Key_Shift) << 50 << 0 << "Lat" << "";
+        QTest::newRow("space") << int(Qt::Key_Space) << 65 << 0 << "Lat"
+                               << "s450";
+        QTest::newRow("= key") << int(Qt::Key_Equal) << 21 << 0 << "Lat"
+                               << "";
+        QTest::newRow("key left of 1") << int(Qt::Key_QuoteLeft) << 49 << 0 << "Lat"
+                                       << "";
+        QTest::newRow("keypad 5") << int(Qt::Key_5) << 84 << int(Qt::KeypadModifier) << "Lat"
+                                  << "";
+        QTest::newRow("keypad 5, Qt key") << int(Qt::Key_5) << 0 << int(Qt::KeypadModifier) << "Lat"
+                                          << "";
+        QTest::newRow("Enter") << int(Qt::Key_Return) << 36 << 0 << "Lat"
+                               << "";
+        QTest::newRow("Backspace") << int(Qt::Key_Backspace) << 22 << 0 << "Lat"
+                                   << "";
+        QTest::newRow("Shift") << int(Qt::Key_Shift) << 50 << 0 << "Lat"
+                               << "";
     }
     void typedKeys() {
         QFETCH(int, qtKey);
@@ -413,8 +430,9 @@ private slots:
         w->BRLClick();
         QTest::mouseClick(w->BStart, Qt::LeftButton);
         // М -- И .. Р .-. , a word gap, 2 ..--- in the Latin layout.
-        QCOMPARE(Heard(*sink), QStringLiteral("t150 s50 t150 s150 t50 s50 t50 s150 t50 s50 t150 s50 "
-                                              "t50 s600 t50 s50 t50 s50 t150 s50 t150 s50 t150 s150"));
+        QCOMPARE(Heard(*sink),
+                 QStringLiteral("t150 s50 t150 s150 t50 s50 t50 s150 t50 s50 t150 s50 "
+                                "t50 s600 t50 s50 t50 s50 t150 s50 t150 s50 t150 s150"));
         QCOMPARE(w->LRL->text(), QStringLiteral("Lat"));
         QCOMPARE(state().ShowSigns, 1);
         QCOMPARE(w->LMGr->text(), QString()); // no pictures during a transmission
@@ -438,7 +456,8 @@ private slots:
             QCOMPARE(boxes.size(), 1);
             QCOMPARE(boxes[0].icon, ui::MessageIcon::Stop);
             QCOMPARE(boxes[0].title, QStringLiteral("Error"));
-            QCOMPARE(boxes[0].text, QStringLiteral("В окне ввода должно быть не менее двух знаков!"));
+            QCOMPARE(boxes[0].text,
+                     QStringLiteral("В окне ввода должно быть не менее двух знаков!"));
             QVERIFY(sink->samples().empty());
         } else {
             QVERIFY(boxes.isEmpty());
@@ -529,12 +548,13 @@ private slots:
         bool setOnEveryUse = true;
         w->setDialogRunner([&](QFileDialog& dialog) -> std::optional<QString> {
             // Set on every use, before the dialog shows.
-            setOnEveryUse = setOnEveryUse &&
-                            dialog.nameFilters() == QStringList{QStringLiteral("TXT files (*.txt)")} &&
-                            dialog.selectedNameFilter() == QStringLiteral("TXT files (*.txt)") &&
-                            dialog.defaultSuffix() == QStringLiteral("txt") &&
-                            !(dialog.filter() & QDir::CaseSensitive) &&
-                            dialog.testOption(QFileDialog::DontConfirmOverwrite);
+            setOnEveryUse =
+                setOnEveryUse &&
+                dialog.nameFilters() == QStringList{QStringLiteral("TXT files (*.txt)")} &&
+                dialog.selectedNameFilter() == QStringLiteral("TXT files (*.txt)") &&
+                dialog.defaultSuffix() == QStringLiteral("txt") &&
+                !(dialog.filter() & QDir::CaseSensitive) &&
+                dialog.testOption(QFileDialog::DontConfirmOverwrite);
             offered << dialog.selectedFiles().value(0);
             return dir.filePath(QStringLiteral("text.txt"));
         });
@@ -566,9 +586,11 @@ private slots:
         w->REdit->setPlainText(QStringLiteral("keep me"));
         const QString missing = dir.filePath(QStringLiteral("missing.txt"));
         w->setDialogRunner([&](QFileDialog&) -> std::optional<QString> { return missing; });
-                w->MFOpen->trigger();
+        w->MFOpen->trigger();
         QCOMPARE(boxes.size(), 1);
-        QCOMPARE(boxes[0].text, QStringLiteral("Cannot open file \"%1\". No such file or directory.").arg(missing));
+        QCOMPARE(
+            boxes[0].text,
+            QStringLiteral("Cannot open file \"%1\". No such file or directory.").arg(missing));
         QCOMPARE(w->REdit->toPlainText(), QStringLiteral("keep me"));
 
         boxes.clear();

@@ -28,7 +28,10 @@ std::string Utf8(const std::u32string& s) {
 class FakeWindow : public TrainingHost {
 public:
     explicit FakeWindow(Keyer& keyer) : keyer_(keyer) {}
-    void setLayout(Layout l) override { layout = l; log += "layout "; }
+    void setLayout(Layout l) override {
+        layout = l;
+        log += "layout ";
+    }
     void setEditorGrey(bool g) override {
         grey = g;
         log += g ? "grey " : "white ";
@@ -125,10 +128,10 @@ TEST(TrainingTest, EachCharacterSoundsOnItsOwnKey) {
         Key button;
         char32_t character;
     } cases[] = {
-        {TrainingKind::Num, 48, Key::B0, U'0'},   {TrainingKind::Num, 57, Key::B9, U'9'},
-        {TrainingKind::Lat, 65, Key::BA, U'A'},   {TrainingKind::Lat, 90, Key::BZ, U'Z'},
-        {TrainingKind::Rus, 192, Key::BF, U'А'},  {TrainingKind::Rus, 198, Key::Bll, U'Ж'},
-        {TrainingKind::Rus, 213, Key::Bpp, U'Х'}, {TrainingKind::Rus, 218, Key::Bppp, U'Ъ'},
+        {TrainingKind::Num, 48, Key::B0, U'0'},    {TrainingKind::Num, 57, Key::B9, U'9'},
+        {TrainingKind::Lat, 65, Key::BA, U'A'},    {TrainingKind::Lat, 90, Key::BZ, U'Z'},
+        {TrainingKind::Rus, 192, Key::BF, U'А'},   {TrainingKind::Rus, 198, Key::Bll, U'Ж'},
+        {TrainingKind::Rus, 213, Key::Bpp, U'Х'},  {TrainingKind::Rus, 218, Key::Bppp, U'Ъ'},
         {TrainingKind::Rus, 221, Key::Blll, U'Э'}, {TrainingKind::Rus, 222, Key::Bmmm, U'Ю'},
         {TrainingKind::Rus, 223, Key::BZ, U'Я'},
     };
@@ -158,7 +161,7 @@ TEST(TrainingTest, GeneratorStepsAndRange) {
     EXPECT_EQ(r.RandomSeed, 1u);
     r.RandomSeed = 0xFFFFFFFFu;
     EXPECT_EQ(r.RandomBelow(224), static_cast<std::int32_t>(
-                                       (std::uint64_t(0xFFFFFFFFu * 134775813u + 1u) * 224) >> 32));
+                                      (std::uint64_t(0xFFFFFFFFu * 134775813u + 1u) * 224) >> 32));
     for (int i = 0; i < 10000; ++i) {
         const auto v = r.RandomBelow(91);
         ASSERT_GE(v, 0);

@@ -32,7 +32,8 @@ public:
     }
     void setLayout(Layout l) override { layout = l; }
     void runButton(Key key) override {
-        log += std::string(LayoutCaption(layout)) + ":" + std::string(CodeBook::Entry(key).name) + " ";
+        log +=
+            std::string(LayoutCaption(layout)) + ":" + std::string(CodeBook::Entry(key).name) + " ";
         actions_.Click(key);
     }
     void wordGap() override {
@@ -92,7 +93,7 @@ TEST(TransmissionTest, WalksTheTextThroughTheButtons) {
          "Rus:Bmmm Rus:Bmmm ",
          Layout::Rus},
         {{U"/\\-"}, "Rus:Bmmmm Rus:Bllll Rus:B_ ", Layout::Rus}, // these keep the layout
-        {{U"\U0001F600é\u0301a"}, "Lat:BA ", Layout::Lat},        // emoji, accents: skipped
+        {{U"\U0001F600é\u0301a"}, "Lat:BA ", Layout::Lat},       // emoji, accents: skipped
     };
     for (const auto& c : cases) {
         Transmitter t;

@@ -25,7 +25,8 @@ TEST(ErrorReportTest, FullStopAfterALastCharacterThatComesAfterIt) {
         {"", ""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(WithFullStop(QString::fromUtf8(c.message)), QString::fromUtf8(c.shown)) << c.message;
+        EXPECT_EQ(WithFullStop(QString::fromUtf8(c.message)), QString::fromUtf8(c.shown))
+            << c.message;
 }
 
 TEST(ErrorReportTest, TitleIsTheExecutableNameUpToItsFirstDot) {

@@ -13,11 +13,30 @@ TEST(KeyCodesTest, XkbKeycodesOfTheMainBlock) {
         std::uint32_t keycode;
         int vk;
     } cases[] = {
-        {10, '1'}, {19, '0'},       {20, vk::OemMinus}, {21, vk::OemPlus}, {24, 'Q'},
-        {34, vk::Oem4}, {35, vk::Oem6}, {38, 'A'},      {47, vk::Oem1},    {48, vk::Oem7},
-        {49, vk::Oem3}, {51, vk::Oem5}, {52, 'Z'},      {58, 'M'},         {59, vk::OemComma},
-        {60, vk::OemPeriod}, {61, vk::Oem2}, {65, vk::Space}, {36, vk::Return},
-        {84, vk::Numpad0 + 5}, {50, 0} /* Shift */, {0, 0}, {7, 0}, {255, 0},
+        {10, '1'},
+        {19, '0'},
+        {20, vk::OemMinus},
+        {21, vk::OemPlus},
+        {24, 'Q'},
+        {34, vk::Oem4},
+        {35, vk::Oem6},
+        {38, 'A'},
+        {47, vk::Oem1},
+        {48, vk::Oem7},
+        {49, vk::Oem3},
+        {51, vk::Oem5},
+        {52, 'Z'},
+        {58, 'M'},
+        {59, vk::OemComma},
+        {60, vk::OemPeriod},
+        {61, vk::Oem2},
+        {65, vk::Space},
+        {36, vk::Return},
+        {84, vk::Numpad0 + 5},
+        {50, 0} /* Shift */,
+        {0, 0},
+        {7, 0},
+        {255, 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(VirtualKeyFromXkbKeycode(c.keycode), c.vk) << c.keycode;
@@ -29,12 +48,18 @@ TEST(KeyCodesTest, QtKeysWhenNoScanCodeIsKnown) {
         bool keypad;
         int vk;
     } cases[] = {
-        {Qt::Key_A, false, 'A'},        {Qt::Key_7, false, '7'},
-        {Qt::Key_7, true, vk::Numpad0 + 7}, {Qt::Key_Exclam, false, '1'},
-        {Qt::Key_NumberSign, false, '3'}, {Qt::Key_Underscore, false, vk::OemMinus},
-        {0x0424 /* Ф */, false, 'A'},   {0x0425 /* Х */, false, vk::Oem4},
-        {0x042E /* Ю */, false, vk::OemPeriod}, {0x0401 /* Ё */, false, vk::Oem3},
-        {Qt::Key_Shift, false, 0},      {0x00C4 /* Ä */, false, 0},
+        {Qt::Key_A, false, 'A'},
+        {Qt::Key_7, false, '7'},
+        {Qt::Key_7, true, vk::Numpad0 + 7},
+        {Qt::Key_Exclam, false, '1'},
+        {Qt::Key_NumberSign, false, '3'},
+        {Qt::Key_Underscore, false, vk::OemMinus},
+        {0x0424 /* Ф */, false, 'A'},
+        {0x0425 /* Х */, false, vk::Oem4},
+        {0x042E /* Ю */, false, vk::OemPeriod},
+        {0x0401 /* Ё */, false, vk::Oem3},
+        {Qt::Key_Shift, false, 0},
+        {0x00C4 /* Ä */, false, 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(VirtualKeyFromQtKey(c.key, c.keypad), c.vk) << std::hex << c.key;
