@@ -28,10 +28,17 @@ fuzz() {
     options=("$@")
     mkdir -p "$scratch/$target"
     echo "Fuzzing $target for $seconds s"
+    local log="$BUILD/artifacts/$target.log" status=0
     "$BUILD/tests/fuzz/$target" "$scratch/$target" "${seeds[@]}" \
         -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=256 \
         -max_len=16384 -print_final_stats=1 \
-        -artifact_prefix="$BUILD/artifacts/$target-" "${options[@]}"
+        -artifact_prefix="$BUILD/artifacts/$target-" "${options[@]}" >"$log" 2>&1 || status=$?
+    # The log without libFuzzer's line for every new input; all of it is in $log.
+    grep -Ev '^#[0-9]+[[:space:]]+(NEW|REDUCE|pulse)' "$log" | grep -Ev '^"|# Uses:' || true
+    if [ "$status" -ne 0 ]; then
+        echo "$target failed (exit $status); its log: $log" >&2
+        return "$status"
+    fi
 }
 
 fuzz rtf_reader_fuzzer tests/fuzz/corpus/rtf tests/data/rtf -- -dict=tests/fuzz/rtf.dict "$@"
