@@ -34,7 +34,7 @@ fuzz() {
         -max_len=16384 -print_final_stats=1 \
         -artifact_prefix="$BUILD/artifacts/$target-" "${options[@]}" >"$log" 2>&1 || status=$?
     # The log without libFuzzer's line for every new input; all of it is in $log.
-    grep -Ev '^#[0-9]+[[:space:]]+(NEW|REDUCE|pulse)' "$log" | grep -Ev '^"|# Uses:' || true
+    grep -Ev '^#[0-9]+[[:space:]]+(NEW|REDUCE|pulse)|^[[:space:]]+NEW_FUNC|^"|# Uses:|ecommended dictionary' "$log" || true
     if [ "$status" -ne 0 ]; then
         echo "$target failed (exit $status); its log: $log" >&2
         return "$status"
