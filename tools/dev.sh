@@ -2,7 +2,8 @@
 # Builds, tests and runs kelvo on Debian 12.
 #   tools/dev.sh run    install what is missing, build, put the tone files in place, start the trainer
 #   tools/dev.sh test   install what is missing, build, run every test, then again under
-#                       AddressSanitizer and UndefinedBehaviorSanitizer
+#                       AddressSanitizer and UndefinedBehaviorSanitizer, then fuzz the text
+#                       readers for a minute each (tools/fuzz.sh)
 #   tools/dev.sh build  build only
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -57,6 +58,7 @@ test)
     build
     ctest --test-dir "$BUILD" --output-on-failure -j2
     sanitized_tests
+    tools/fuzz.sh 60
     ;;
 build)
     build
