@@ -17,11 +17,13 @@ echo "| run | window shown (ms) | resident memory (MB) |"
 echo "|---|---|---|"
 for run in $(seq "$runs"); do
     start=$(date +%s%N)
-    HOME=$scratch XDG_DATA_HOME=$scratch/share DISPLAY=$display SDL_AUDIODRIVER=dummy \
-        "$build"/trainer/kelvo 2>/dev/null &
+    env -u QT_QPA_PLATFORM HOME="$scratch" XDG_DATA_HOME="$scratch/share" DISPLAY=$display \
+        SDL_AUDIODRIVER=dummy "$build"/trainer/kelvo 2>/dev/null &
     pid=$!
     # Polled by hand: xdotool's own --sync waits half a second between looks.
     until DISPLAY=$display xdotool search --onlyvisible --name '^Kelvo$' >/dev/null 2>&1; do
+        kill -0 $pid 2>/dev/null || { echo "kelvo ended before its window showed" >&2; exit 1; }
+        [ $(( $(date +%s%N) - start )) -lt 30000000000 ] || { echo "no window in 30 s" >&2; exit 1; }
         sleep 0.005
     done
     shown=$(( ($(date +%s%N) - start) / 1000000 ))
