@@ -1,5 +1,6 @@
 // "Save as ..." into a place that cannot take the file: a full disk, a read-only folder
 // or file. The error report says why, and the old file stays as it was, byte for byte.
+#include "file_fixture.h"
 #include "private_mounts.h"
 #include "quon.h"
 
@@ -28,43 +29,11 @@ namespace {
 
 const QByteArray kOldText = "{\\rtf1\\ansi the old text, which must survive\\par}";
 
-QByteArray Contents(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "<unreadable>";
-    return file.readAll();
-}
-
-bool WriteFile(const QString& path, const QByteArray& data) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
-}
-
 // Every name in the folder, hidden ones too: a temporary file left behind shows here.
 QStringList FilesIn(const QString& folder) {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
                                   QDir::NoDotAndDotDot);
 }
-
-// A file size limit: writing past it fails, as on a full disk, even for root.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN); // the write fails instead
-        rlimit limited = saved_;
-        limited.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, oldHandler_);
-    }
-
-private:
-    rlimit saved_{};
-    void (*oldHandler_)(int) = nullptr;
-};
 
 enum class Place { InsideAFile, ReadOnlyFileSystem, FolderWithoutWriting, ReadOnlyFile };
 
@@ -160,7 +129,7 @@ private slots:
         }
         const QString target = folder + QStringLiteral("/text.txt");
         if (replacing)
-            QVERIFY(WriteFile(target, kOldText));
+            QVERIFY(test::WriteFileBytes(target, kOldText));
         QString filler;
         if (disk)
             filler = disk->fill();
@@ -171,7 +140,7 @@ private slots:
         w->REdit->setPlainText(text);
 
         {
-            std::optional<FileSizeLimit> limit;
+            std::optional<test::FileSizeLimit> limit;
             if (!disk)
                 limit.emplace(lines > 1 ? 64 * 1024 : 64);
             saveAs(target);
@@ -179,7 +148,7 @@ private slots:
         QCOMPARE(boxTexts(), QStringList{QStringLiteral("Failed to Save Stream.")});
         QCOMPARE(FilesIn(folder), before);
         if (replacing)
-            QCOMPARE(Contents(target), kOldText);
+            QCOMPARE(test::ReadFileBytes(target), kOldText);
         expectTheWindowGoesOn(text);
 
         // With room again the same save goes through.
@@ -236,7 +205,7 @@ private slots:
             QVERIFY(disk->mounted());
         }
         const QString old = folder + QStringLiteral("/old.txt");
-        QVERIFY(WriteFile(old, kOldText));
+        QVERIFY(test::WriteFileBytes(old, kOldText));
         switch (place) {
         case Place::InsideAFile:
             break;
@@ -259,7 +228,7 @@ private slots:
         saveAs(path);
         QCOMPARE(boxTexts(),
                  QStringList{QStringLiteral("Cannot create file \"%1\". %2.").arg(path, reason)});
-        QCOMPARE(Contents(old), kOldText);
+        QCOMPARE(test::ReadFileBytes(old), kOldText);
         QCOMPARE(FilesIn(folder), before);
         expectTheWindowGoesOn(text);
     }

@@ -1,5 +1,7 @@
 // The main window killed with SIGKILL in the middle of saving a large text: the file on
 // disk is always one whole text, the one before or the one after, never a part or a mix.
+#include "file_fixture.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -14,13 +16,6 @@
 namespace {
 
 constexpr int kKills = 20;
-
-QByteArray Contents(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "<unreadable>";
-    return file.readAll();
-}
 
 // The next line the driver prints, or "" when none came in time or it ended.
 QByteArray NextLine(QProcess& driver, int timeoutMs) {
@@ -66,8 +61,8 @@ private slots:
         references.start(QStringLiteral(SAVE_DRIVER), {QStringLiteral("references"), dir.path()});
         QVERIFY(references.waitForFinished(60000));
         QCOMPARE(references.exitCode(), 0);
-        const QByteArray texts[2] = {Contents(dir.filePath(QStringLiteral("first.txt"))),
-                                     Contents(dir.filePath(QStringLiteral("second.txt")))};
+        const QByteArray texts[2] = {kelvo::test::ReadFileBytes(dir.filePath(QStringLiteral("first.txt"))),
+                                     kelvo::test::ReadFileBytes(dir.filePath(QStringLiteral("second.txt")))};
         QVERIFY(texts[0].startsWith("{\\rtf1") && texts[1].startsWith("{\\rtf1"));
         QVERIFY(texts[0].size() > 2'000'000 && texts[1].size() > 1'000'000);
         QVERIFY(texts[0].size() != texts[1].size());
@@ -119,7 +114,7 @@ private slots:
             QVERIFY2(!printed.contains("error"), printed.constData());
             ++completed[std::min<qsizetype>(printed.count("saved"), 2)];
 
-            const QByteArray now = Contents(target);
+            const QByteArray now = kelvo::test::ReadFileBytes(target);
             const int which = now == texts[0] ? 0 : now == texts[1] ? 1 : -1;
             QVERIFY2(which >= 0, qPrintable(QStringLiteral("kill %1: the file holds %2 bytes, "
                                                            "neither whole text")

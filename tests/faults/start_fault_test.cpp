@@ -1,5 +1,6 @@
 // The trainer without a sound device, with missing or broken tone files and with a home
 // it cannot write: it reports what fails and keeps working.
+#include "file_fixture.h"
 #include "private_mounts.h"
 #include "quon.h"
 #include "timeline_analysis.h"
@@ -59,11 +60,6 @@ QByteArray Garbage(int size) {
         c = static_cast<char>(x >> 24);
     }
     return out;
-}
-
-bool WriteFile(const QString& path, const QByteArray& data) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
 }
 
 bool PutToneFiles(const QString& folder) {
@@ -253,7 +249,7 @@ private slots:
                 QVERIFY(QFile::remove(path));
                 break;
             case Damage::Contents:
-                QVERIFY(WriteFile(path, contents));
+                QVERIFY(test::WriteFileBytes(path, contents));
                 break;
             case Damage::FolderInItsPlace:
                 QVERIFY(QFile::remove(path) && QDir().mkdir(path));
@@ -288,7 +284,7 @@ private slots:
     void shortToneFileStillPlays() {
         const QString folder = QString::fromStdString(WaveFileFolder());
         QVERIFY(PutToneFiles(folder));
-        QVERIFY(WriteFile(folder + QStringLiteral("/ringin4.wav"),
+        QVERIFY(test::WriteFileBytes(folder + QStringLiteral("/ringin4.wav"),
                           Wave(1, 1, 48000, 16, 1'000'000, 4800)));
         openWindow();
         w->RBSBlaster->click();
@@ -314,7 +310,7 @@ private slots:
         EnvironmentOverride environment;
         environment.set("SDL_AUDIODRIVER", driver);
         if (diskFileUnwritable) {
-            QVERIFY(WriteFile(dir->filePath(QStringLiteral("file")), "x"));
+            QVERIFY(test::WriteFileBytes(dir->filePath(QStringLiteral("file")), "x"));
             environment.set("SDL_DISKAUDIOFILE", QFile::encodeName(dir->filePath("file/out.raw")));
         }
         std::unique_ptr<audio::AudioSink> device;
@@ -352,7 +348,7 @@ private slots:
         std::optional<test::ScratchFileSystem> readOnlyDisk;
         switch (home) {
         case Home::UnderAFile:
-            QVERIFY(WriteFile(dir->filePath(QStringLiteral("file")), "x"));
+            QVERIFY(test::WriteFileBytes(dir->filePath(QStringLiteral("file")), "x"));
             path = dir->filePath(QStringLiteral("file/home")); // even root cannot make it
             break;
         case Home::Missing:

@@ -1,4 +1,5 @@
 // Opening and saving text files: what is read, what is written, and every failure.
+#include "file_fixture.h"
 #include "rich_text_markup.h"
 #include "rtf/text_document.h"
 #include "rtf/text_file.h"
@@ -26,17 +27,10 @@ QString Fixture(const char* relativePath) {
     return QString::fromUtf8(KELVO_TEST_DATA) + "/" + relativePath;
 }
 
-QByteArray Contents(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "<unreadable>";
-    return file.readAll();
-}
+using kelvo::test::ReadFileBytes;
 
 void WriteFile(const QString& path, const QByteArray& data) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_EQ(file.write(data), data.size());
+    ASSERT_TRUE(kelvo::test::WriteFileBytes(path, data));
 }
 
 // The message of the exception the call throws; "" when it does not throw.
@@ -68,7 +62,7 @@ TEST_F(TextFile, OpensRtfAndPlainText) {
 TEST_F(TextFile, SavedFileOpensAsTheSameText) {
     const RichText text = Markup("Ёлка [b|bold] ä 😀\n\n[i s28|last]");
     SaveTextFile(Path("saved.txt"), text);
-    EXPECT_TRUE(Contents(Path("saved.txt")).startsWith("{\\rtf1"));
+    EXPECT_TRUE(ReadFileBytes(Path("saved.txt")).startsWith("{\\rtf1"));
     EXPECT_EQ(LoadTextFile(Path("saved.txt")), text);
     // Nothing but the file: the temporary file of the save is gone.
     EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), QStringList{"saved.txt"});
@@ -92,7 +86,7 @@ TEST_F(TextFile, SaveReplacesAnExistingFile) {
     WriteFile(Path("old.txt"), QByteArray(100000, 'x'));
     SaveTextFile(Path("old.txt"), Markup("short"));
     EXPECT_EQ(Dump(LoadTextFile(Path("old.txt"))), "short");
-    EXPECT_LT(Contents(Path("old.txt")).size(), 1000);
+    EXPECT_LT(ReadFileBytes(Path("old.txt")).size(), 1000);
 }
 
 TEST_F(TextFile, OpenErrorsNameTheFullPathAndTheReason) {
@@ -147,7 +141,7 @@ TEST_F(TextFile, CreateErrorsNameTheFullPathAndTheReason) {
         EXPECT_EQ(message.rfind(prefix, 0), 0u) << message;
         EXPECT_GT(message.size(), prefix.size()) << "no reason given";
     }
-    EXPECT_EQ(Contents(Path("plain file")), "x");
+    EXPECT_EQ(ReadFileBytes(Path("plain file")), "x");
     EXPECT_TRUE(QFileInfo(Path("folder.txt")).isDir());
 }
 
@@ -173,18 +167,15 @@ TEST_F(TextFile, FailedSaveLeavesTheOldFileAsItWas) {
     RichText big;
     big.paragraphs[0].Append(std::u32string(200000, U'ж'), CharFormat{});
 
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limited = saved;
-    limited.rlim_cur = 64 * 1024;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
-    const std::string message = ErrorOf([&] { SaveTextFile(Path("kept.txt"), big); });
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
+    std::string message;
+    {
+        kelvo::test::FileSizeLimit limit(64 * 1024);
+        ASSERT_TRUE(limit.active());
+        message = ErrorOf([&] { SaveTextFile(Path("kept.txt"), big); });
+    }
 
     EXPECT_EQ(message, "Failed to Save Stream");
-    EXPECT_EQ(Contents(Path("kept.txt")), old);
+    EXPECT_EQ(ReadFileBytes(Path("kept.txt")), old);
     EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), QStringList{"kept.txt"});
 }
 

@@ -3,6 +3,7 @@
 #include "UInst.h"
 
 #include "desktop_file_check.h"
+#include "file_fixture.h"
 #include "install_paths.h"
 #include "ui/error_report.h"
 #include "ui/message_box.h"
@@ -47,15 +48,10 @@ const QStringList kPayloadNames = {"12345670.ke_", "12345671.ke_", "12345672.ke_
 const std::vector<int> kAllSteps = {10, 20, 30, 40, 50, 60, 70, 80, 90, 100};
 const QString kSuccess = "The installation has passed successfully!";
 
-QByteArray ReadFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
+using test::ReadFileBytes;
 
 void WriteFile(const QString& path, const QByteArray& data) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    file.write(data);
+    ASSERT_TRUE(test::WriteFileBytes(path, data)) << path.toStdString();
 }
 
 // Every file and folder under root with its content, to see that nothing changed.
@@ -65,7 +61,7 @@ QMap<QString, QByteArray> Snapshot(const QString& root) {
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
-        tree[path] = QFileInfo(path).isDir() ? QByteArray("<folder>") : ReadFile(path);
+        tree[path] = QFileInfo(path).isDir() ? QByteArray("<folder>") : ReadFileBytes(path);
     }
     return tree;
 }
@@ -137,7 +133,7 @@ protected:
     QString WaveFolder() const { return home_ + "/.local/share/kelvo"; }
     QString Desktop() const { return home_ + "/Desktop"; }
     QString MenuFolder() const { return home_ + "/.local/share/applications/Kelvo"; }
-    QByteArray Payload(const QString& name) const { return ReadFile(setupFolder_ + "/" + name); }
+    QByteArray Payload(const QString& name) const { return ReadFileBytes(setupFolder_ + "/" + name); }
 
     MessageBoxInfo ErrorBox(const QString& text) const {
         return {MessageIcon::Error, ui::ApplicationTitle(QCoreApplication::applicationFilePath()),
@@ -178,13 +174,13 @@ TEST_F(SetupWindowTest, StartInstallsEverythingReportsSuccessAndEnds) {
 
     EXPECT_EQ(steps_, kAllSteps);
     EXPECT_EQ(window_->ScrollBar1->value(), 100);
-    EXPECT_EQ(ReadFile(Trainer()), payload[0]);
+    EXPECT_EQ(ReadFileBytes(Trainer()), payload[0]);
     EXPECT_EQ(QString::fromStdString(TrainerExecutable()), Trainer());
     EXPECT_TRUE(QFileInfo(Trainer()).permissions() & QFile::ExeOwner);
-    EXPECT_EQ(ReadFile(WaveFolder() + "/ringin1.wav"), payload[1]);
-    EXPECT_EQ(ReadFile(WaveFolder() + "/ringin2.wav"), payload[2]);
-    EXPECT_EQ(ReadFile(WaveFolder() + "/ringin4.wav"), payload[3]);
-    EXPECT_EQ(ReadFile(WaveFolder() + "/ringin8.wav"), payload[4]);
+    EXPECT_EQ(ReadFileBytes(WaveFolder() + "/ringin1.wav"), payload[1]);
+    EXPECT_EQ(ReadFileBytes(WaveFolder() + "/ringin2.wav"), payload[2]);
+    EXPECT_EQ(ReadFileBytes(WaveFolder() + "/ringin4.wav"), payload[3]);
+    EXPECT_EQ(ReadFileBytes(WaveFolder() + "/ringin8.wav"), payload[4]);
     // The trainer opens its tones where they were put.
     EXPECT_EQ(QString::fromStdString(WaveFilePath("ringin8.wav")), WaveFolder() + "/ringin8.wav");
     // Nothing else: no temporary file stays behind.
@@ -212,8 +208,8 @@ TEST_F(SetupWindowTest, EarlierInstallIsReplacedNotNumbered) {
 
     window_->BOKClick(window_->BOK);
 
-    EXPECT_EQ(ReadFile(Trainer()), trainer);
-    EXPECT_EQ(ReadFile(WaveFolder() + "/ringin4.wav"), tone);
+    EXPECT_EQ(ReadFileBytes(Trainer()), trainer);
+    EXPECT_EQ(ReadFileBytes(WaveFolder() + "/ringin4.wav"), tone);
     EXPECT_EQ(Names(Desktop()), QStringList{"Kelvo.desktop"});
     EXPECT_EQ(Names(MenuFolder()), QStringList{"Kelvo.desktop"});
     ExpectShortcutToTrainer(Desktop() + "/Kelvo.desktop");
@@ -229,7 +225,7 @@ TEST_F(SetupWindowTest, WithoutDesktopLabelTheDesktopIsLeftAlone) {
 
     EXPECT_EQ(steps_, kAllSteps);
     EXPECT_EQ(Names(Desktop()), QStringList{"Kelvo.desktop"});
-    EXPECT_EQ(ReadFile(Desktop() + "/Kelvo.desktop"), "mine");
+    EXPECT_EQ(ReadFileBytes(Desktop() + "/Kelvo.desktop"), "mine");
     ExpectShortcutToTrainer(MenuFolder() + "/Kelvo.desktop");
     EXPECT_EQ(boxes_, (std::vector<MessageBoxInfo>{{MessageIcon::Information, "Info", kSuccess}}));
 }
@@ -260,7 +256,7 @@ TEST_F(SetupWindowTest, MissingPayloadStopsThereAndStartRedoesEverything) {
         SCOPED_TRACE(c.missing.toStdString());
         Prepare();
         const QString missing = setupFolder_ + "/" + c.missing;
-        const QByteArray content = ReadFile(missing);
+        const QByteArray content = ReadFileBytes(missing);
         ASSERT_TRUE(QFile::remove(missing));
 
         window_->BOKClick(window_->BOK);
@@ -285,7 +281,7 @@ TEST_F(SetupWindowTest, MissingPayloadStopsThereAndStartRedoesEverything) {
         boxes_.clear();
         window_->BOKClick(window_->BOK);
         EXPECT_EQ(steps_, kAllSteps);
-        EXPECT_EQ(ReadFile(WaveFolder() + "/ringin8.wav").left(20), "payload 12345678.ke_");
+        EXPECT_EQ(ReadFileBytes(WaveFolder() + "/ringin8.wav").left(20), "payload 12345678.ke_");
         EXPECT_EQ(boxes_,
                   (std::vector<MessageBoxInfo>{{MessageIcon::Information, "Info", kSuccess}}));
         EXPECT_EQ(quits_, 1);
