@@ -17,9 +17,10 @@ void KeyboardActions::Click(Key key) {
     const Layout layout = host_.currentLayout();
     switch (entry.group) {
     case ButtonGroup::Paired: {
-        // A text ending in "#" is cleared by the 3 key, which is where "#" is typed.
+        // A text ending in "#" is cleared by the 3 key, which is where "#" is typed: the
+        // text is cut to the editor's maximum length, which is never set and so is 0.
         if (key == Key::B3 && hashRuleApplies()) {
-            host_.truncateEditor(kEditorMaxLength);
+            host_.emptyEditor();
             return;
         }
         const Sign sign = entry.signFor(layout);

@@ -19,8 +19,8 @@ public:
     virtual void setSignPicture(const std::string& picture) = 0;
     // The last character of the editor's text, line breaks counted; none when empty.
     virtual std::optional<char32_t> lastEditorCharacter() const = 0;
-    // Replaces the editor's text by its first maxLength characters.
-    virtual void truncateEditor(std::size_t maxLength) = 0;
+    // Empties the editor as one edit that undo brings back.
+    virtual void emptyEditor() = 0;
 };
 
 class KeyboardActions {
@@ -29,9 +29,6 @@ public:
 
     // What a click on the button does, whoever calls it.
     void Click(Key key);
-
-    // The editor's maximum length is never set, so the "#" rule empties the editor.
-    static constexpr std::size_t kEditorMaxLength = 0;
 
 private:
     bool hashRuleApplies() const;

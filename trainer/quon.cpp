@@ -537,24 +537,6 @@ std::optional<char32_t> TFKelvo::lastEditorCharacter() const {
     return walked[walked.size() - 3];
 }
 
-void TFKelvo::truncateEditor(std::size_t maxLength) {
-    // One edit, so Ctrl+Z brings back what the "#" rule removed.
-    QTextCursor cursor(REdit->document());
-    cursor.beginEditBlock();
-    if (maxLength == 0) {
-        cursor.select(QTextCursor::Document);
-    } else {
-        std::u32string kept = editorLines().substr(0, maxLength);
-        cursor.setPosition(
-            static_cast<int>(QString::fromUcs4(kept.data(), static_cast<qsizetype>(kept.size()))
-                                 .remove('\r')
-                                 .size()));
-        cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
-    }
-    cursor.removeSelectedText();
-    cursor.endEditBlock();
-}
-
 void TFKelvo::runButton(Key key) {
     SignButtonClick(key);
 }
@@ -579,6 +561,7 @@ void TFKelvo::setEditorGrey(bool grey) {
 }
 
 void TFKelvo::emptyEditor() {
+    // One edit, so Ctrl+Z brings back what the "#" rule or a training run removed.
     QTextCursor cursor(REdit->document());
     cursor.beginEditBlock();
     cursor.select(QTextCursor::Document);

@@ -146,7 +146,7 @@ private:
     Layout currentLayout() const override;
     void setSignPicture(const std::string& picture) override;
     std::optional<char32_t> lastEditorCharacter() const override;
-    void truncateEditor(std::size_t maxLength) override;
+    void emptyEditor() override; // also the training's
     // TransmissionHost
     std::size_t editorTextLength() const override;
     const std::u32string& walkedText() override;
@@ -156,7 +156,6 @@ private:
     void reportTooShort(const std::string& message) override;
     // TrainingHost
     void setEditorGrey(bool grey) override;
-    void emptyEditor() override;
     void appendToEditor(char32_t c) override;
 
     const std::u32string& editorLines() const;

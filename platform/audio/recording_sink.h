@@ -15,11 +15,14 @@ public:
     void play(std::span<const Sample> samples) override;
 
     const std::vector<Sample>& samples() const { return samples_; }
-    void clear() { samples_.clear(); }
+    void clear() {
+        samples_.clear();
+        count_ = 0;
+    }
 
     // When false, only the count is kept: long benchmark runs then need no memory.
     void setKeepSamples(bool keep) { keep_ = keep; }
-    std::size_t sampleCount() const { return keep_ ? samples_.size() : count_; }
+    std::size_t sampleCount() const { return count_; }
 
 private:
     std::vector<Sample> samples_;

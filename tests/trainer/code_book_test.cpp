@@ -40,7 +40,7 @@ public:
             return std::nullopt;
         return editor.back();
     }
-    void truncateEditor(std::size_t n) override { editor = editor.substr(0, n); }
+    void emptyEditor() override { editor.clear(); }
 
     Layout layout = Layout::Lat;
     std::string picture = "before";

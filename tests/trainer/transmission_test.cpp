@@ -49,7 +49,7 @@ public:
             return std::nullopt;
         return lines.back().empty() ? U'\n' : lines.back().back();
     }
-    void truncateEditor(std::size_t) override { lines = {U""}; }
+    void emptyEditor() override { lines = {U""}; }
 
     std::vector<std::u32string> lines;
     Layout layout = Layout::Lat;
