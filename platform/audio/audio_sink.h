@@ -12,6 +12,15 @@ using Sample = std::int16_t;
 // Every sound of the programs is rendered at this rate, mono, 16 bit.
 inline constexpr int kSampleRate = 48000;
 
+// What a device takes at one time: about 11 ms, so a click sounds at once.
+inline constexpr int kDevicePeriod = 512;
+
+// How many periods stay queued when play() returns. One period left the device dry
+// whenever a repaint or a busy machine held the window back for more than 11 ms
+// (measured: gaps of up to 25 ms in a training run); four give 43 ms of slack and
+// still no more latency from idle, when the queue is empty anyway.
+inline constexpr int kLeadPeriods = 4;
+
 class AudioSink {
 public:
     virtual ~AudioSink() = default;

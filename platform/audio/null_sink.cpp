@@ -7,8 +7,10 @@
 namespace kelvo::audio {
 
 namespace {
-constexpr auto kPeriod = std::chrono::microseconds(1'000'000LL * 512 / kSampleRate);
-}
+// Returns as a device would, with the same lead queued.
+constexpr auto kLead =
+    std::chrono::microseconds(1'000'000LL * kDevicePeriod * kLeadPeriods / kSampleRate);
+} // namespace
 
 void NullSink::play(std::span<const Sample> samples) {
     const auto now = Clock::now();
@@ -16,10 +18,10 @@ void NullSink::play(std::span<const Sample> samples) {
         end_ = now; // the "device" ran dry meanwhile: start again from now
     end_ += std::chrono::microseconds(1'000'000LL * static_cast<long long>(samples.size()) /
                                       sampleRate());
-    for (auto t = Clock::now(); t + kPeriod < end_; t = Clock::now()) {
+    for (auto t = Clock::now(); t + kLead < end_; t = Clock::now()) {
         idle();
         std::this_thread::sleep_for(
-            std::min<Clock::duration>(end_ - kPeriod - t, std::chrono::milliseconds(2)));
+            std::min<Clock::duration>(end_ - kLead - t, std::chrono::milliseconds(2)));
     }
 }
 

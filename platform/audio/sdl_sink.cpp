@@ -12,16 +12,6 @@
 
 namespace kelvo::audio {
 
-namespace {
-constexpr int kRequestedPeriod = 512; // about 11 ms at 48 kHz: a click sounds at once
-
-// How many periods stay queued when play() returns. One period left the device dry
-// whenever a repaint or a busy machine held the window back for more than 11 ms
-// (measured: gaps of up to 25 ms in a training run); four give 43 ms of slack and
-// still no more latency from idle, when the queue is empty anyway.
-constexpr Uint32 kLeadPeriods = 4;
-} // namespace
-
 SdlSink::SdlSink() {
     // Without this hint SDL takes over SIGINT and SIGTERM and the program can no
     // longer be ended from a terminal.
@@ -33,7 +23,7 @@ SdlSink::SdlSink() {
     want.freq = kSampleRate;
     want.format = AUDIO_S16SYS;
     want.channels = 1;
-    want.samples = kRequestedPeriod;
+    want.samples = kDevicePeriod;
     SDL_AudioSpec have{};
     // Allowing only sample-count changes lets SDL convert to whatever the device wants.
     device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
@@ -55,7 +45,7 @@ void SdlSink::play(std::span<const Sample> samples) {
     if (!samples.empty())
         SDL_QueueAudio(device_, samples.data(),
                        static_cast<Uint32>(samples.size() * sizeof(Sample)));
-    const Uint32 leadBytes = static_cast<Uint32>(periodSamples_) * kLeadPeriods * sizeof(Sample);
+    const Uint32 leadBytes = static_cast<Uint32>(periodSamples_ * kLeadPeriods) * sizeof(Sample);
     for (Uint32 queued = SDL_GetQueuedAudioSize(device_); queued > leadBytes;
          queued = SDL_GetQueuedAudioSize(device_)) {
         idle();
