@@ -206,9 +206,12 @@ void SdlSink::watchIdle() {
 
 std::unique_ptr<AudioSink> OpenSoundDevice(const char* programName) {
     try {
+        auto device = std::make_unique<SdlDevice>();
         SdlSink::Options options;
         options.programName = programName;
-        return std::make_unique<SdlSink>(std::make_unique<SdlDevice>(), options);
+        if (!device->mayCloseWhenIdle())
+            options.idleClose = std::chrono::milliseconds(0);
+        return std::make_unique<SdlSink>(std::move(device), options);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s: no sound device (%s); playing silently\n", programName, e.what());
         return std::make_unique<NullSink>();
