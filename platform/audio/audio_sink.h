@@ -1,6 +1,7 @@
 // The end of the sound timeline: where rendered samples go.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -31,6 +32,18 @@ public:
     // have played, so the next segment follows without a gap.
     virtual void play(std::span<const Sample> samples) = 0;
 
+    // Hands samples over without waiting, for windows that stay responsive while they
+    // sound; they keep a few periods pending themselves.
+    virtual void stream(std::span<const Sample> samples) { play(samples); }
+    // Samples handed over that have not yet played.
+    virtual std::size_t streamPending() { return 0; }
+    // Called when play() takes the device from a stream that was still sounding.
+    void setStreamInterrupted(std::function<void()> handler) {
+        streamInterrupted_ = std::move(handler);
+    }
+    // What sounds now fades out over a tone's edge; the rest handed over is dropped.
+    virtual void fadeOut() {}
+
     // Called repeatedly while play() waits; the trainer repaints its window here.
     void setWaitHandler(std::function<void()> handler) { waitHandler_ = std::move(handler); }
 
@@ -39,6 +52,9 @@ protected:
 
 private:
     std::function<void()> waitHandler_;
+
+protected:
+    std::function<void()> streamInterrupted_;
 };
 
 } // namespace kelvo::audio
