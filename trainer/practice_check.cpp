@@ -77,6 +77,20 @@ std::vector<std::u32string> SplitGroups(std::u32string_view copy) {
     return groups;
 }
 
+std::u32string MarkText(const MarkedCharacter& mark) {
+    switch (mark.mark) {
+    case Mark::Right:
+        return {mark.sent};
+    case Mark::Wrong:
+        return {mark.copied, U'/', mark.sent};
+    case Mark::Missed:
+        return {U'[', mark.sent, U']'};
+    case Mark::Extra:
+        break;
+    }
+    return {U'+', mark.copied};
+}
+
 double PracticeResult::accuracy() const {
     return sentCount > 0 ? static_cast<double>(correctCount) / sentCount : 0.0;
 }

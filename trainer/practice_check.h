@@ -22,6 +22,10 @@ struct MarkedCharacter {
 // of the sent group. Letters compare as HeardAs() has them.
 std::vector<MarkedCharacter> AlignGroup(std::u32string_view sent, std::u32string_view copied);
 
+// A mark as text, readable without colour: right "A", wrong "B/A" (copied B, sent A),
+// missed "[A]", extra "+B".
+std::u32string MarkText(const MarkedCharacter& mark);
+
 struct CheckedGroup {
     std::u32string sent; // empty for a copied group that matches nothing sent
     std::u32string copied;

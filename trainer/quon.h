@@ -30,6 +30,7 @@ namespace kelvo {
 
 class TFAbout;
 class TFHelp;
+class TFPractice;
 
 class TFKelvo : public QMainWindow,
                 private KeyboardHost,
@@ -72,6 +73,8 @@ public:
     QAction* Saveas1;
     QAction* MFExit;
     QAction* Exit1;
+    QMenu* MPractice; // beyond the original menu: the copy practice window
+    QAction* MPCopy;
     QMenu* MHelp;
     QAction* MHHelp;
     QAction* MHAbout;
@@ -103,6 +106,7 @@ public:
     void TrainingGroupRus();
     void MFOpenClick();
     void Saveas1Click();
+    void MPCopyClick();
     void MHHelpClick();
     void MHAboutClick();
 
@@ -116,6 +120,10 @@ public:
         return random_;
     }
     bool editorIsGrey() const;
+    // The copy practice window once the menu has opened it.
+    TFPractice* practiceWindow() const {
+        return FPractice;
+    }
 
     // Shows a file dialog and returns the chosen name; tests replace it.
     using DialogRunner = std::function<std::optional<QString>(QFileDialog& dialog)>;
@@ -169,6 +177,7 @@ private:
     std::array<QPushButton*, kKeyCount> signButtons_{};
     TFAbout* FAbout = nullptr;
     TFHelp* FHelp = nullptr;
+    TFPractice* FPractice = nullptr; // made on first use
     DialogRunner runDialog_;
     bool shown_ = false;
     bool closing_ = false;

@@ -29,34 +29,14 @@ KeyerState StartValues(int dotTime = 50) {
     return keyer.state();
 }
 
-// Marks in a line: right "A", wrong "[copied/sent]", missed "-A", extra "+B".
+// The marks of every group as text, groups divided by blanks.
 std::string Describe(const PracticeResult& result) {
     std::u32string out;
     for (const CheckedGroup& group : result.groups) {
         if (!out.empty())
             out += U' ';
-        for (const MarkedCharacter& m : group.marks) {
-            switch (m.mark) {
-            case Mark::Right:
-                out += m.sent;
-                break;
-            case Mark::Wrong:
-                out += U'[';
-                out += m.copied;
-                out += U'/';
-                out += m.sent;
-                out += U']';
-                break;
-            case Mark::Missed:
-                out += U'-';
-                out += m.sent;
-                break;
-            case Mark::Extra:
-                out += U'+';
-                out += m.copied;
-                break;
-            }
-        }
+        for (const MarkedCharacter& m : group.marks)
+            out += MarkText(m);
     }
     return ToUtf8(out);
 }
@@ -156,16 +136,16 @@ INSTANTIATE_TEST_SUITE_P(
     Table, PracticeCheck,
     testing::Values(
         CheckCase{"exact", {U"KMRSU", U"AAPTL"}, U"kmrsu AAPTL", "KMRSU AAPTL", 10, 10},
-        CheckCase{"one_wrong", {U"KMRSU"}, U"KMXSU", "KM[X/R]SU", 4, 5},
-        CheckCase{"one_missed", {U"KMRSU"}, U"KMSU", "KM-RSU", 4, 5},
+        CheckCase{"one_wrong", {U"KMRSU"}, U"KMXSU", "KMX/RSU", 4, 5},
+        CheckCase{"one_missed", {U"KMRSU"}, U"KMSU", "KM[R]SU", 4, 5},
         CheckCase{"one_extra", {U"KMRSU"}, U"KMXRSU", "KM+XRSU", 5, 5},
         CheckCase{"whole_group_missed",
                   {U"KMRSU", U"AAPTL", U"OWINJ"},
                   U"KMRSU OWINJ",
-                  "KMRSU -A-A-P-T-L OWINJ",
+                  "KMRSU [A][A][P][T][L] OWINJ",
                   10,
                   15},
-        CheckCase{"empty_copy", {U"KM", U"RS"}, U"", "-K-M -R-S", 0, 4},
+        CheckCase{"empty_copy", {U"KM", U"RS"}, U"", "[K][M] [R][S]", 0, 4},
         CheckCase{"copy_longer_than_sent", {U"KMRSU"}, U"KMRSU\nEFY  ", "KMRSU +E+F+Y", 5, 5},
         CheckCase{"extra_group_keeps_the_rest_in_step",
                   {U"AAAAA", U"BBBBB"},
