@@ -195,8 +195,8 @@ void TFPractice::buildPracticePage(QWidget* page) {
     RResult->setFont(fixed);
     left->addWidget(RResult, 1);
     auto* legend = new QLabel(
-        QStringLiteral("A right   <s>B</s>/<b>A</b> wrong: B copied, A sent   [<b>A</b>] missed   "
-                       "+B extra"),
+        QStringLiteral("A right &nbsp;·&nbsp; <s>B</s>/<b>A</b> wrong: B copied, A sent "
+                       "&nbsp;·&nbsp; [<b>A</b>] missed &nbsp;·&nbsp; +B extra"),
         page);
     legend->setObjectName(QStringLiteral("LLegend"));
     left->addWidget(legend);
