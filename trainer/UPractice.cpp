@@ -194,10 +194,10 @@ void TFPractice::buildPracticePage(QWidget* page) {
     RResult->setObjectName(QStringLiteral("RResult"));
     RResult->setFont(fixed);
     left->addWidget(RResult, 1);
-    auto* legend = new QLabel(
-        QStringLiteral("A right &nbsp;·&nbsp; <s>B</s>/<b>A</b> wrong: B copied, A sent "
-                       "&nbsp;·&nbsp; [<b>A</b>] missed &nbsp;·&nbsp; +B extra"),
-        page);
+    auto* legend =
+        new QLabel(QStringLiteral("A right &nbsp;·&nbsp; <s>B</s>/<b>A</b> wrong: B copied, A sent "
+                                  "&nbsp;·&nbsp; [<b>A</b>] missed &nbsp;·&nbsp; +B extra"),
+                   page);
     legend->setObjectName(QStringLiteral("LLegend"));
     left->addWidget(legend);
     LScore = MakeLabel(page, "LScore");
@@ -286,8 +286,8 @@ void TFPractice::BStartClick() {
     }
     const std::uint32_t seed = nextSeed_ ? *nextSeed_ : std::random_device{}();
     nextSeed_.reset();
-    groups_ = PracticeDraw(seed).Groups(characters, weights, SEGroups->value(),
-                                        Training::kGroupLength);
+    groups_ =
+        PracticeDraw(seed).Groups(characters, weights, SEGroups->value(), Training::kGroupLength);
     const int spacing = CBSpacing->currentData().toInt();
     effectiveWpm_ = spacing > 0 ? spacing : characterWpm_;
     renderer_ = std::make_unique<PracticeRenderer>(

@@ -104,11 +104,11 @@ private:
     PracticePlayer player_;
     QTimer* autoCheck_;
     std::unique_ptr<PracticeRenderer> renderer_;
-    std::vector<std::u32string> groups_;    // drawn for the run
-    std::vector<std::int64_t> signEnds_;    // of every character rendered so far
-    std::size_t rendered_ = 0;              // groups rendered
+    std::vector<std::u32string> groups_; // drawn for the run
+    std::vector<std::int64_t> signEnds_; // of every character rendered so far
+    std::size_t rendered_ = 0;           // groups rendered
     std::int64_t renderedSamples_ = 0;
-    std::int64_t heardSamples_ = 0;         // when the run ended
+    std::int64_t heardSamples_ = 0; // when the run ended
     std::optional<PracticeResult> result_;
     std::optional<std::uint32_t> nextSeed_;
     PracticeSelection runSelection_;

@@ -16,14 +16,13 @@ constexpr int kPercentTicks = 5; // 0, 20 ... 100
 
 } // namespace
 
-PercentChart::PercentChart(const QString& title, QWidget* parent)
-    : QWidget(parent), title_(title) {
+PercentChart::PercentChart(const QString& title, QWidget* parent) : QWidget(parent), title_(title) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
 
 int PercentChart::yOf(double percent, const QRect& plot) const {
-    return plot.bottom() - static_cast<int>(std::lround(std::clamp(percent, 0.0, 100.0) / 100.0 *
-                                                        plot.height()));
+    return plot.bottom() -
+           static_cast<int>(std::lround(std::clamp(percent, 0.0, 100.0) / 100.0 * plot.height()));
 }
 
 void PercentChart::paintEvent(QPaintEvent*) {
@@ -70,9 +69,9 @@ bool AccuracyChart::paintPlot(QPainter& painter, const QRect& plot) {
     if (runs_.empty())
         return false;
     // Runs are numbered from 1; the axis runs from 0 so a single run still has a place.
-    const Axis axis = NiceAxis(static_cast<double>(runs_.size()),
-                               std::max(1, plot.width() / (fontMetrics().horizontalAdvance(
-                                                               QStringLiteral("0000")) + 8)));
+    const Axis axis = NiceAxis(
+        static_cast<double>(runs_.size()),
+        std::max(1, plot.width() / (fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 8)));
     auto xOf = [&](double run) {
         return plot.left() + static_cast<int>(std::lround(run / axis.top * plot.width()));
     };

@@ -137,7 +137,8 @@ PracticeResult CheckCopy(const std::vector<std::u32string>& sentGroups, std::u32
         if (i > 0 && j > 0 && cost[i][j] == cost[i - 1][j - 1] + pair[i - 1][j - 1]) {
             group.sent = sentGroups[--i];
             group.copied = copied[--j];
-        } else if (i > 0 && cost[i][j] == cost[i - 1][j] + static_cast<int>(sentGroups[i - 1].size())) {
+        } else if (i > 0 &&
+                   cost[i][j] == cost[i - 1][j] + static_cast<int>(sentGroups[i - 1].size())) {
             group.sent = sentGroups[--i];
         } else {
             group.copied = copied[--j];

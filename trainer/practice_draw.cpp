@@ -12,8 +12,7 @@ CharacterCounts RecentCounts(const std::vector<PracticeRecord>& history, Practic
     CharacterCounts counts{std::vector<int>(characters.size()),
                            std::vector<int>(characters.size())};
     std::size_t runs = 0;
-    for (auto record = history.rbegin(); record != history.rend() && runs < kRecentRuns;
-         ++record) {
+    for (auto record = history.rbegin(); record != history.rend() && runs < kRecentRuns; ++record) {
         if (record->selection.set != set)
             continue;
         ++runs;

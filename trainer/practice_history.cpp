@@ -56,9 +56,8 @@ std::string FieldText(std::u32string_view text) {
 std::string Decimal(double value) {
     char buffer[32];
     const double rounded = std::round(value * 10) / 10;
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, rounded,
-                                   std::chars_format::fixed, 1)
-                         .ptr;
+    const auto end =
+        std::to_chars(buffer, buffer + sizeof buffer, rounded, std::chars_format::fixed, 1).ptr;
     return std::string(buffer, end);
 }
 
@@ -121,8 +120,8 @@ std::optional<PracticeRecord> ParseRecord(std::string_view line) {
         sent->empty() || !copied || !accuracy || !(*accuracy >= 0 && *accuracy <= 100) ||
         !(*characterWpm > 0) || !(*effectiveWpm > 0))
         return std::nullopt;
-    return PracticeRecord{std::string(f[0]), *selection, *characterWpm, *effectiveWpm, *groups,
-                          *sent,             *copied,    *accuracy};
+    return PracticeRecord{std::string(f[0]), *selection, *characterWpm, *effectiveWpm,
+                          *groups,           *sent,      *copied,       *accuracy};
 }
 
 PracticeHistory LoadHistory(const std::string& path) {

@@ -67,8 +67,8 @@ std::string ReadAll(const fs::path& path) {
 
 PracticeRecord Record(PracticeSelection selection, std::u32string sent, std::u32string copied,
                       double accuracy = 0) {
-    return {"2026-12-16T01:30:00Z", selection, 21.8, 21.8, 1, std::move(sent), std::move(copied),
-            accuracy};
+    return {"2026-12-16T01:30:00Z", selection,         21.8,    21.8, 1,
+            std::move(sent),        std::move(copied), accuracy};
 }
 
 } // namespace
@@ -102,9 +102,9 @@ TEST(PracticeLessons, LatinFollowsTheKochOrderAndLessonsGrowByOne) {
 }
 
 TEST(PracticeLessons, SelectionNamesRoundTripAndBadOnesAreRefused) {
-    for (PracticeSelection s : {PracticeSelection{PracticeSet::Num, 0},
-                                PracticeSelection{PracticeSet::Rus, 31},
-                                PracticeSelection{PracticeSet::Lat, 3}})
+    for (PracticeSelection s :
+         {PracticeSelection{PracticeSet::Num, 0}, PracticeSelection{PracticeSet::Rus, 31},
+          PracticeSelection{PracticeSet::Lat, 3}})
         EXPECT_EQ(ParseSelection(SelectionName(s)), s);
     EXPECT_EQ(SelectionName({PracticeSet::Lat, 3}), "Lat lesson 3");
     for (const char* bad : {"", "Lat lesson 0", "Lat lesson 26", "Num lesson x", "Latin", "lat"})
@@ -153,14 +153,13 @@ INSTANTIATE_TEST_SUITE_P(
                   "AAAAA +C+C BBBBB",
                   10,
                   10},
-        CheckCase{"russian_letters_of_one_sign_and_small_letters", {U"ЪЬЖЁ"}, U"ьъжЕ",
-                  "ЪЬЖЁ", 4, 4},
+        CheckCase{
+            "russian_letters_of_one_sign_and_small_letters", {U"ЪЬЖЁ"}, U"ьъжЕ", "ЪЬЖЁ", 4, 4},
         CheckCase{"nothing_sent", {}, U"AB", "+A+B", 0, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PracticeCheck, MostMissedPutsTheWorstFirst) {
-    const PracticeResult result =
-        CheckCopy({U"KKKMM", U"RRRSU"}, U"KEEEE RRR");
+    const PracticeResult result = CheckCopy({U"KKKMM", U"RRRSU"}, U"KEEEE RRR");
     // K: 2 of 3 wrong; M: 2 of 2 wrong; S and U missed once each.
     const auto missed = result.mostMissed(3);
     ASSERT_EQ(missed.size(), 3u);
@@ -265,13 +264,13 @@ TEST(PracticeDraw, WeightsComeFromTheLatestRunsOfTheSet) {
     for (int i = 0; i < 5; ++i)
         history.push_back(Record(lat, U"KKKKK", U"KKKKK"));
     for (std::size_t i = 0; i < kRecentRuns; ++i)
-        history.push_back(Record(lat, U"KMMMM", U"EMMMM")); // K always wrong, M right
+        history.push_back(Record(lat, U"KMMMM", U"EMMMM"));               // K always wrong, M right
     history.push_back(Record({PracticeSet::Num, 0}, U"55555", U"55555")); // another set
     const auto w = CharacterWeights(history, PracticeSet::Lat, U"KMR");
     ASSERT_EQ(w.size(), 3u);
-    EXPECT_DOUBLE_EQ(w[0], 21.0 / 22.0);        // 20 of 20 wrong
-    EXPECT_DOUBLE_EQ(w[1], kLeastWeight);       // 0 of 80 wrong: 1/82, held up
-    EXPECT_DOUBLE_EQ(w[2], 0.5);                // never sent
+    EXPECT_DOUBLE_EQ(w[0], 21.0 / 22.0);  // 20 of 20 wrong
+    EXPECT_DOUBLE_EQ(w[1], kLeastWeight); // 0 of 80 wrong: 1/82, held up
+    EXPECT_DOUBLE_EQ(w[2], 0.5);          // never sent
 }
 
 // History -------------------------------------------------------------------------------------
@@ -328,14 +327,14 @@ TEST(PracticeProgress, NextLessonAfterThreeRunsAtNinetyPercent) {
     std::vector<PracticeRecord> h;
     for (double a : {95.0, 90.0})
         h.push_back(Record(l3, U"K", U"K", a));
-    EXPECT_FALSE(SuggestedLesson(h, l3)); // two runs only
+    EXPECT_FALSE(SuggestedLesson(h, l3));                       // two runs only
     h.push_back(Record({PracticeSet::Lat, 2}, U"K", U"K", 40)); // another lesson between
     h.push_back(Record(l3, U"K", U"K", 100));
     EXPECT_EQ(SuggestedLesson(h, l3), 4);
     EXPECT_EQ(AccuracyOverRuns(h, l3), (std::vector<double>{95, 90, 100}));
     h.push_back(Record(l3, U"K", U"K", 89.9));
     EXPECT_FALSE(SuggestedLesson(h, l3));
-    EXPECT_FALSE(SuggestedLesson(h, {PracticeSet::Lat, 0}));      // the whole set
+    EXPECT_FALSE(SuggestedLesson(h, {PracticeSet::Lat, 0})); // the whole set
     const PracticeSelection last{PracticeSet::Num, LastLesson(PracticeSet::Num)};
     EXPECT_FALSE(SuggestedLesson(std::vector(3, Record(last, U"5", U"5", 100)), last));
 }
@@ -355,7 +354,7 @@ TEST(PracticeProgress, NiceAxes) {
         double largest;
         int ticks;
         double top, step;
-    } cases[] = {{7, 5, 8, 2}, {100, 5, 100, 20}, {23, 4, 30, 10}, {1, 5, 1, 0.2},
+    } cases[] = {{7, 5, 8, 2},   {100, 5, 100, 20}, {23, 4, 30, 10}, {1, 5, 1, 0.2},
                  {0, 5, 1, 0.2}, {250, 5, 250, 50}, {3, 10, 3, 0.5}};
     for (const auto& c : cases) {
         const Axis axis = NiceAxis(c.largest, c.ticks);

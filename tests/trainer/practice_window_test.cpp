@@ -30,36 +30,42 @@ using namespace kelvo;
 
 namespace {
 
-// The device: what the main window plays is recorded; what the practice streams is kept
-// and counts as pending until the test lets it play (or lets everything play at once).
+// The device: what the main window plays is recorded at once; what the practice streams
+// is kept and stays pending until the test lets it play (or lets everything play at once).
 class StreamSink : public audio::RecordingSink {
 public:
     void play(std::span<const audio::Sample> samples) override {
-        if (pending > 0) { // whoever plays takes the device
-            fadeOut();
-            if (streamInterrupted_)
-                streamInterrupted_();
-        }
+        playing_ = true;
         RecordingSink::play(samples);
-    }
-    void stream(std::span<const audio::Sample> samples) override {
-        streamed.insert(streamed.end(), samples.begin(), samples.end());
-        pending += samples.size();
-    }
-    std::size_t streamPending() override {
-        if (playsAtOnce)
-            pending = 0;
-        return pending;
+        playing_ = false;
     }
     void fadeOut() override {
         ++fades;
-        pending = 0;
+        pendingCount = 0;
     }
 
     std::vector<audio::Sample> streamed;
-    std::size_t pending = 0;
+    std::size_t pendingCount = 0;
     bool playsAtOnce = true;
     int fades = 0;
+
+protected:
+    void write(std::span<const audio::Sample> samples) override {
+        if (playing_) {
+            RecordingSink::write(samples);
+            return;
+        }
+        streamed.insert(streamed.end(), samples.begin(), samples.end());
+        pendingCount += samples.size();
+    }
+    std::size_t pending() override {
+        if (playsAtOnce)
+            pendingCount = 0;
+        return pendingCount;
+    }
+
+private:
+    bool playing_ = false;
 };
 
 QString PlainResult(const TFPractice& p) {
@@ -193,7 +199,7 @@ private slots:
             QTest::mouseClick(p->BStop, Qt::LeftButton);
         QVERIFY(!p->player().playing());
         QCOMPARE(sink->fades, 1);
-        QCOMPARE(sink->pending, 0u);
+        QCOMPARE(sink->pendingCount, 0u);
         const std::size_t streamed = sink->streamed.size();
         QTest::qWait(50);
         QCOMPARE(sink->streamed.size(), streamed); // nothing more is handed over
@@ -205,7 +211,7 @@ private slots:
         QTest::qWait(300); // the first characters play
         sink->playsAtOnce = false;
         QTest::qWait(30);
-        QVERIFY(sink->pending > 0);
+        QVERIFY(sink->pendingCount > 0);
         QTest::mouseClick(w->SignButton(Key::BA), Qt::LeftButton);
         QTRY_VERIFY(p->LState->text().startsWith(QStringLiteral("Stopped: the main window")));
         QVERIFY(!p->player().playing());
