@@ -192,13 +192,16 @@ void TFPractice::buildPracticePage(QWidget* page) {
     auto* left = new QVBoxLayout;
     RResult = new QTextBrowser(page);
     RResult->setObjectName(QStringLiteral("RResult"));
-    RResult->setFont(fixed);
+    QFont large = fixed;
+    large.setPointSizeF(fixed.pointSizeF() * 1.4);
+    RResult->setFont(large);
     left->addWidget(RResult, 1);
     auto* legend =
         new QLabel(QStringLiteral("A right &nbsp;·&nbsp; <s>B</s>/<b>A</b> wrong: B copied, A sent "
                                   "&nbsp;·&nbsp; [<b>A</b>] missed &nbsp;·&nbsp; +B extra"),
                    page);
     legend->setObjectName(QStringLiteral("LLegend"));
+    legend->setWordWrap(true);
     left->addWidget(legend);
     LScore = MakeLabel(page, "LScore");
     left->addWidget(LScore);
@@ -209,7 +212,7 @@ void TFPractice::buildPracticePage(QWidget* page) {
         {QStringLiteral("Missed most"), QStringLiteral("Sent"), QStringLiteral("Wrong")});
     TMissed->verticalHeader()->hide();
     TMissed->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    TMissed->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    TMissed->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     results->addWidget(TMissed, 2);
     layout->addLayout(results, 1);
     LHistory = MakeLabel(page, "LHistory");
@@ -380,6 +383,7 @@ void TFPractice::BCheckClick() {
     showResult(*result_, static_cast<double>(heardSamples_) / main_.timeline().sink().sampleRate());
     saveRecord(*result_);
     refreshProgress();
+    LState->setText(QStringLiteral("Checked. Press \"Start\" for the next run."));
 }
 
 void TFPractice::showResult(const PracticeResult& result, double seconds) {
@@ -387,7 +391,7 @@ void TFPractice::showResult(const PracticeResult& result, double seconds) {
     for (const CheckedGroup& group : result.groups) {
         for (const MarkedCharacter& mark : group.marks)
             html += MarkHtml(mark);
-        html += QStringLiteral(" &nbsp;");
+        html += QStringLiteral(" &nbsp; ");
     }
     RResult->setHtml(QStringLiteral("<p style=\"line-height:150%\">%1</p>").arg(html));
     LScore->setText(QStringLiteral("Accuracy %1% (%2 of %3 characters). Copied %4 characters "

@@ -69,7 +69,11 @@ private:
 };
 
 QString PlainResult(const TFPractice& p) {
-    return p.RResult->toPlainText().replace(QChar::Nbsp, QLatin1Char(' ')).simplified();
+    return p.RResult
+        ->toPlainText()
+
+        .replace(QChar::Nbsp, QLatin1Char(' '))
+        .simplified();
 }
 
 } // namespace
