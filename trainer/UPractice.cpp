@@ -213,6 +213,7 @@ void TFPractice::buildPracticePage(QWidget* page) {
     TMissed->verticalHeader()->hide();
     TMissed->setEditTriggers(QAbstractItemView::NoEditTriggers);
     TMissed->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    TMissed->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     results->addWidget(TMissed, 2);
     layout->addLayout(results, 1);
     LHistory = MakeLabel(page, "LHistory");
@@ -442,7 +443,10 @@ void TFPractice::refreshProgress() {
     LProgressNote->clear();
     try {
         history = LoadHistory(PracticeHistoryPath());
-        if (history.skipped > 0)
+        if (history.skipped == 1)
+            LProgressNote->setText(
+                QStringLiteral("1 line of the history could not be read; it is left as it is."));
+        else if (history.skipped > 1)
             LProgressNote->setText(
                 QStringLiteral("%1 lines of the history could not be read; they are left as "
                                "they are.")

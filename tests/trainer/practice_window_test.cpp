@@ -274,7 +274,7 @@ private slots:
         p->SELesson->setValue(2);
         QVERIFY2(p->LSuggestion->text().contains(QStringLiteral("lesson 3 (KMRS)")),
                  qPrintable(p->LSuggestion->text()));
-        QVERIFY(p->LProgressNote->text().startsWith(QStringLiteral("1 lines")));
+        QVERIFY(p->LProgressNote->text().startsWith(QStringLiteral("1 line of the history")));
         QCOMPARE(p->ChartRuns->runs().size(), 3u);
         p->Pages->setCurrentIndex(1);
         for (std::size_t n : {0u, 1u, 2u, 30u}) {
