@@ -2,6 +2,7 @@
 # End-to-end runs of the real programs on a virtual display: real X input events from
 # xdotool, the trainer's sound recorded by SDL's disk driver and checked to the sample.
 #   kelvo_e2e.sh trainer KELVO CHECK SCRATCH_PARENT
+#   kelvo_e2e.sh practice KELVO CHECK SCRATCH_PARENT
 #   kelvo_e2e.sh setup PAYLOAD_FOLDER CHECK SCRATCH_PARENT
 # Exits 77 (skipped) when Xvfb, xdotool or ImageMagick's import is missing, and the
 # setup run also when the payload folder has not been built.
@@ -12,8 +13,8 @@ mode=${1:-}
 subject=${2:-}
 check=${3:-}
 scratch_parent=${4:-}
-if [[ ! $mode =~ ^(trainer|setup)$ || -z $subject || -z $check || -z $scratch_parent ]]; then
-    echo "usage: $0 trainer|setup KELVO|PAYLOAD_FOLDER CHECK SCRATCH_PARENT" >&2
+if [[ ! $mode =~ ^(trainer|practice|setup)$ || -z $subject || -z $check || -z $scratch_parent ]]; then
+    echo "usage: $0 trainer|practice|setup KELVO|PAYLOAD_FOLDER CHECK SCRATCH_PARENT" >&2
     exit 2
 fi
 
@@ -215,6 +216,57 @@ run_trainer() {
         --text 50 "hello e" --training 30 lat || fail "the trainer's sound is not the model's"
 }
 
+# --- copy practice ----------------------------------------------------------------------
+
+# Starts the run with the focused "Start" and types a copy at once, while it sounds.
+start_and_type() {
+    xdotool key space sleep 0.3 type --delay 20 "$1"
+}
+
+run_practice() {
+    local kelvo=$1 recording=$scratch/practice.raw window pid practice menu=""
+    local history=$XDG_DATA_HOME/kelvo/practice.tsv copy="kmr ab"
+    start kelvo "$recording" "$scratch" "$kelvo"
+    pid=$program_pid
+    window=$(wait_window Kelvo "$pid") || fail "no trainer window: $(cat "$scratch/kelvo.log")"
+    client_origin "$window"
+
+    # Practice > Copy practice ...: "Practice" is the menu bar's second item.
+    xdotool mousemove --window "$window" 60 $((oy / 2)) sleep 0.1 click 1
+    for _ in $(seq 300); do
+        menu=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | grep -vx "$window" | head -n1)
+        [[ -n $menu ]] && break
+        sleep 0.1
+    done
+    [[ -n $menu ]] || fail "the Practice menu did not open"
+    xdotool key Down sleep 0.2 key Return
+    practice=$(wait_window "Copy practice" "$pid") || fail "no practice window"
+    # Clear of the main window, whose menu ends the run below.
+    xdotool windowmove "$practice" 420 390 windowfocus "$practice"
+    sleep 0.5
+    # Two groups (Alt+G goes to "Groups"), then Tab to "Spacing", the check box and "Start".
+    xdotool key alt+g ctrl+a type 2
+    xdotool key Tab Tab Tab
+    sounding "$recording" 60 start_and_type "$copy"
+    xdotool key Return # checks the copy: one line in the history
+    for _ in $(seq 50); do
+        [[ -s $history ]] && break
+        sleep 0.1
+    done
+    local record sent copied groups
+    record=$(tail -n1 "$history" 2>/dev/null)
+    IFS=$'\t' read -r _ _ _ _ groups sent copied _ <<<"$record"
+    echo "practice record: $record"
+    [[ $groups == 2 && ${#sent} == 11 ]] || fail "no record of a two-group run: '$record'"
+    [[ $copied == "$copy" ]] || fail "the copy typed while it sounded is '$copied'"
+
+    exit_trainer "$window" "$pid"
+    # The practice sounds its groups as the main window sounds a text: each sign with its
+    # gaps, a word gap after each group.
+    "$check" check "$recording" --tone 800 --text 50 "${sent,,} " ||
+        fail "the practice's sound is not the model's"
+}
+
 # --- setup, and the trainer it installs -------------------------------------------------
 
 # A key's value in a desktop entry, its string escapes (\s \n \t \r \\) undone.
@@ -330,6 +382,7 @@ run_setup() {
 
 case $mode in
 trainer) run_trainer "$subject" ;;
+practice) run_practice "$subject" ;;
 setup) run_setup ;;
 esac
 passed=1
