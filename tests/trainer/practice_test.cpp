@@ -7,6 +7,7 @@
 #include "practice_progress.h"
 #include "practice_renderer.h"
 #include "timeline_analysis.h"
+#include "wave_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -184,7 +185,7 @@ TEST(Farnsworth, ParisAtTheKeyersTempo) {
     EXPECT_EQ(FarnsworthFor(StartValues(50), 22, 48000), FarnsworthGaps{});
 }
 
-TEST(Farnsworth, WithoutSpacingAGroupSoundsAsTheMainWindowSoundsIt) {
+TEST(PracticeSound, WithoutSpacingAGroupSoundsAsTheMainWindowSoundsIt) {
     const KeyerState state = StartValues(40);
     PracticeRenderer renderer(state, audio::WavePlayer(), PracticeSet::Rus, {});
     const RenderedGroup group = renderer.RenderGroup(U"ФЯЕ");
@@ -199,6 +200,36 @@ TEST(Farnsworth, WithoutSpacingAGroupSoundsAsTheMainWindowSoundsIt) {
     EXPECT_EQ(group.samples, sink.samples());
     ASSERT_EQ(group.signEnds.size(), 3u);
     EXPECT_EQ(group.signEnds[2], group.samples.size() - test::SamplesOf(150 + 450));
+}
+
+TEST(PracticeSound, InSoundCardModeTheToneFileSoundsAsInTheMainWindow) {
+    ScratchFolder scratch;
+    const std::string file = (scratch / "tone.wav").string();
+    test::WriteWave(file, test::SineSamples(400, 120)); // shorter than a dash: it runs out
+    audio::WavePlayer player;
+    player.setFileName(file);
+    player.Open();
+    KeyerState state = StartValues(50);
+    state.SoundCardMode = 1;
+    PracticeRenderer renderer(state, player, PracticeSet::Lat, {});
+    const auto practice = renderer.RenderGroup(U"AQ").samples;
+    EXPECT_EQ(player.position(), 0u); // the main window's player does not move
+
+    audio::RecordingSink sink;
+    audio::SoundTimeline timeline(sink);
+    timeline.player() = player;
+    Keyer keyer(timeline, timeline.player());
+    keyer.state() = state;
+    keyer.PlaySign(Sign{".-"});
+    keyer.PlaySign(Sign{"--.-"});
+    keyer.CQClick();
+    EXPECT_EQ(practice, sink.samples());
+    EXPECT_NEAR(test::LongestToneFrequency(practice), 400, 5);
+
+    audio::WavePlayer closed; // the main window's last open failed
+    state.SoundCardMode = 1;
+    PracticeRenderer failing(state, closed, PracticeSet::Lat, {});
+    EXPECT_THROW(failing.RenderGroup(U"A"), std::runtime_error);
 }
 
 TEST(Farnsworth, ParisRepeatedTakesTheEffectiveSpeedsTime) {
