@@ -152,20 +152,30 @@ sounding() {
     "$check" wait "$recording" "$offset" "$timeout" || fail "after '$*': see above"
 }
 
-# Ends the trainer with File > Exit and waits for it to end by itself.
-exit_trainer() {
-    local window=$1 pid=$2 menu=""
-    # The menu bar lies above the client area; "File" is its first item. The keys go
-    # only once the menu shows, or they would reach the window's focused button.
-    xdotool mousemove --window "$window" 12 $((oy / 2)) sleep 0.1 click 1
+# Opens a menu of the menu bar with a click and picks its n-th item with the arrow keys.
+#   choose_menu_item WINDOW PID X NAME N
+choose_menu_item() {
+    local window=$1 pid=$2 x=$3 name=$4 n=$5 menu=""
+    # The menu bar lies above the client area. The keys go only once the menu shows, or
+    # they would reach the window's focused button.
+    xdotool mousemove --window "$window" "$x" $((oy / 2)) sleep 0.1 click 1
     for _ in $(seq 300); do
         menu=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | grep -vx "$window" | head -n1)
         [[ -n $menu ]] && break
         sleep 0.1
     done
-    [[ -n $menu ]] || fail "the File menu did not open"
-    xdotool key Down Down Down sleep 0.2 key Return
-    wait_exit "$pid" kelvo
+    [[ -n $menu ]] || fail "the $name menu did not open"
+    for ((; n > 0; n--)); do
+        xdotool key Down
+    done
+    xdotool sleep 0.2 key Return
+}
+
+# Ends the trainer with File > Exit ("File" is the menu bar's first item; the separator
+# is passed over) and waits for it to end by itself.
+exit_trainer() {
+    choose_menu_item "$1" "$2" 12 File 3
+    wait_exit "$2" kelvo
 }
 
 wait_exit() {
@@ -224,7 +234,7 @@ start_and_type() {
 }
 
 run_practice() {
-    local kelvo=$1 recording=$scratch/practice.raw window pid practice menu=""
+    local kelvo=$1 recording=$scratch/practice.raw window pid practice
     local history=$XDG_DATA_HOME/kelvo/practice.tsv copy="kmr ab"
     start kelvo "$recording" "$scratch" "$kelvo"
     pid=$program_pid
@@ -232,14 +242,7 @@ run_practice() {
     client_origin "$window"
 
     # Practice > Copy practice ...: "Practice" is the menu bar's second item.
-    xdotool mousemove --window "$window" 60 $((oy / 2)) sleep 0.1 click 1
-    for _ in $(seq 300); do
-        menu=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | grep -vx "$window" | head -n1)
-        [[ -n $menu ]] && break
-        sleep 0.1
-    done
-    [[ -n $menu ]] || fail "the Practice menu did not open"
-    xdotool key Down sleep 0.2 key Return
+    choose_menu_item "$window" "$pid" 60 Practice 1
     practice=$(wait_window "Copy practice" "$pid") || fail "no practice window"
     # Clear of the main window, whose menu ends the run below.
     xdotool windowmove "$practice" 420 390 windowfocus "$practice"
