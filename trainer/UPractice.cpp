@@ -133,7 +133,7 @@ void TFPractice::buildPracticePage(QWidget* page) {
     LLesson = MakeLabel(page, "LLesson");
     SEGroups = new QSpinBox(page);
     SEGroups->setObjectName(QStringLiteral("SEGroups"));
-    SEGroups->setRange(1, 50);
+    SEGroups->setRange(1, kMostGroups);
     SEGroups->setValue(Training::kGroups);
     SEGroups->setSuffix(QStringLiteral(" of %1 characters").arg(Training::kGroupLength));
     LCharacterSpeed = MakeLabel(page, "LCharacterSpeed");

@@ -116,9 +116,13 @@ std::optional<PracticeRecord> ParseRecord(std::string_view line) {
     const auto sent = rtf::DecodeUtf8(f[5]);
     const auto copied = rtf::DecodeUtf8(f[6]);
     const auto accuracy = Number<double>(f[7]);
-    if (!selection || !characterWpm || !effectiveWpm || !groups || *groups < 1 || !sent ||
-        sent->empty() || !copied || !accuracy || !(*accuracy >= 0 && *accuracy <= 100) ||
-        !(*characterWpm > 0) || !(*effectiveWpm > 0))
+    // No run has more than kMostGroups groups of five and a blank between them, so a
+    // longer line is not ours, and would only make the check slow.
+    constexpr std::size_t kLongestSent = kMostGroups * 6 - 1;
+    if (!selection || !characterWpm || !effectiveWpm || !groups || *groups < 1 ||
+        *groups > kMostGroups || !sent || sent->empty() || sent->size() > kLongestSent || !copied ||
+        !accuracy || !(*accuracy >= 0 && *accuracy <= 100) || !(*characterWpm > 0) ||
+        !(*effectiveWpm > 0))
         return std::nullopt;
     return PracticeRecord{std::string(f[0]), *selection, *characterWpm, *effectiveWpm,
                           *groups,           *sent,      *copied,       *accuracy};

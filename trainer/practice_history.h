@@ -10,6 +10,9 @@
 
 namespace kelvo {
 
+// The most groups a run has.
+inline constexpr int kMostGroups = 50;
+
 struct PracticeRecord {
     std::string time; // ISO 8601 in UTC, "2026-12-16T01:30:00Z"
     PracticeSelection selection;

@@ -73,7 +73,16 @@ void PracticePlayer::feed() {
         if (offset_ == buffer_.size()) {
             if (exhausted_)
                 break;
-            auto piece = next_();
+            std::optional<std::vector<audio::Sample>> piece;
+            try {
+                piece = next_();
+            } catch (...) {
+                // Reported once by whoever called; the run ends here, and what was
+                // handed over fades out.
+                sink_.fadeOut();
+                finish(End::Stopped);
+                throw;
+            }
             buffer_.clear();
             offset_ = 0;
             if (!piece) {

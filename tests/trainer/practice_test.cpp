@@ -336,6 +336,24 @@ TEST(PracticeHistoryFile, RecordsRoundTripAndDamagedLinesAreSkippedAndKept) {
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 5); // header, 2 records, 2 damaged
 }
 
+TEST(PracticeHistoryFile, LinesOutsideWhatARunCanBeAreNotRecords) {
+    const std::string good = FormatRecord(Record({PracticeSet::Lat, 0}, U"KMRSU", U"KMRSU", 100));
+    ASSERT_TRUE(ParseRecord(good));
+    auto replaced = [&](int field, const std::string& value) {
+        std::string line = good;
+        std::size_t start = 0;
+        for (int i = 0; i < field; ++i)
+            start = line.find('\t', start) + 1;
+        return line.replace(start, line.find('\t', start) - start, value);
+    };
+    for (const std::string& bad :
+         {replaced(1, "Lat lesson 99"), replaced(4, "0"), replaced(4, "51"),
+          replaced(5, std::string(300, 'K')), replaced(5, ""), replaced(5, "\xFF\xFE"),
+          replaced(7, "100.5"), replaced(7, "-1"), replaced(2, "0"), good + "\textra",
+          std::string("12\t") + good})
+        EXPECT_FALSE(ParseRecord(bad)) << bad;
+}
+
 TEST(PracticeHistoryFile, AMissingFileIsEmptyAndAFolderThatCannotBeMadeSaysWhy) {
     ScratchFolder scratch;
     EXPECT_TRUE(LoadHistory((scratch / "none.tsv").string()).records.empty());
