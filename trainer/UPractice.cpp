@@ -7,6 +7,7 @@
 #include "practice_draw.h"
 #include "practice_progress.h"
 #include "quon.h"
+#include "sound_controls.h"
 
 #include "ui/error_report.h"
 
@@ -239,8 +240,9 @@ PracticeSelection TFPractice::selection() const {
 void TFPractice::readMainWindow() {
     const KeyerState& keyer = main_.keyer().state();
     characterWpm_ = CharacterWpm(keyer);
-    LCharacterSpeed->setText(QStringLiteral("%1 WPM, the main window's tempo (dot %2 ms)")
+    LCharacterSpeed->setText(QStringLiteral("%1 WPM: the main window's tempo %2 (dot %3 ms)")
                                  .arg(characterWpm_, 0, 'f', 1)
+                                 .arg(TempoFigure(keyer.DotTime))
                                  .arg(keyer.DotTime));
     fillSpacing();
 }
