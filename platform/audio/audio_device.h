@@ -27,6 +27,9 @@ public:
     virtual void unlock() = 0;
     // True once the device has gone away (a headset unplugged).
     virtual bool lost() = 0;
+    // False for a device that must stay open, such as one writing a recording that
+    // opening again would start afresh.
+    virtual bool mayCloseWhenIdle() { return true; }
 };
 
 } // namespace kelvo::audio

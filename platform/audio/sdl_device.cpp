@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <stdexcept>
+#include <string_view>
 
 namespace kelvo::audio {
 
@@ -70,6 +71,12 @@ void SdlDevice::unlock() {
 bool SdlDevice::lost() {
     // SDL stops a device that went away; ours are never stopped otherwise.
     return SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED;
+}
+
+bool SdlDevice::mayCloseWhenIdle() {
+    // SDL's disk driver writes a file that every opening starts anew.
+    const char* driver = SDL_GetCurrentAudioDriver();
+    return !driver || std::string_view(driver) != "disk";
 }
 
 } // namespace kelvo::audio

@@ -23,6 +23,7 @@ public:
     void lock() override;
     void unlock() override;
     bool lost() override;
+    bool mayCloseWhenIdle() override;
 
 private:
     std::uint32_t device_ = 0;

@@ -3,6 +3,8 @@
 # xdotool, the trainer's sound recorded by SDL's disk driver and checked to the sample.
 #   kelvo_e2e.sh trainer KELVO CHECK SCRATCH_PARENT
 #   kelvo_e2e.sh practice KELVO CHECK SCRATCH_PARENT
+#   kelvo_e2e.sh stop KELVO CHECK SCRATCH_PARENT   (Escape and the close request; needs
+#                                                  KELVO_SEND_CLOSE, the close request sender)
 #   kelvo_e2e.sh setup PAYLOAD_FOLDER CHECK SCRATCH_PARENT
 # Exits 77 (skipped) when Xvfb, xdotool or ImageMagick's import is missing, and the
 # setup run also when the payload folder has not been built.
@@ -13,8 +15,8 @@ mode=${1:-}
 subject=${2:-}
 check=${3:-}
 scratch_parent=${4:-}
-if [[ ! $mode =~ ^(trainer|practice|setup)$ || -z $subject || -z $check || -z $scratch_parent ]]; then
-    echo "usage: $0 trainer|practice|setup KELVO|PAYLOAD_FOLDER CHECK SCRATCH_PARENT" >&2
+if [[ ! $mode =~ ^(trainer|practice|stop|setup)$ || -z $subject || -z $check || -z $scratch_parent ]]; then
+    echo "usage: $0 trainer|practice|stop|setup KELVO|PAYLOAD_FOLDER CHECK SCRATCH_PARENT" >&2
     exit 2
 fi
 
@@ -142,6 +144,14 @@ click() {
     xdotool mousemove --window "$window" $((ox + x)) $((oy + y)) sleep 0.1 click 1
 }
 
+# Clicks two sign buttons, the second while the first one's sign sounds.
+click_twice() {
+    local window=$1 first=$2 second=$3
+    local -n at1=$first at2=$second
+    click "$window" "${at1[@]}"
+    click "$window" "${at2[@]}"
+}
+
 # Runs an input action and waits until what it sounded is over.
 #   sounding RECORDING TIMEOUT ACTION...
 sounding() {
@@ -191,7 +201,7 @@ wait_exit() {
 }
 
 # The trainer's sign buttons and controls, client-area points inside them.
-readonly BA=(56 160) EDITOR=(120 40) START=(260 64) LAT=(332 64) TEMPO=(440 64)
+readonly BA=(56 160) BE=(136 128) EDITOR=(120 40) START=(260 64) LAT=(332 64) TEMPO=(440 64)
 readonly SOUND_CARD=(588 20)
 
 # --- the trainer ------------------------------------------------------------------------
@@ -206,6 +216,8 @@ run_trainer() {
 
     # A click on a sign button: the Latin A.
     sounding "$recording" 30 click "$window" "${BA[@]}"
+    # A click made while a sign sounds waits for it: the two follow as in a text.
+    sounding "$recording" 30 click_twice "$window" BA BE
     # Keys typed into the editor; the focus starts on BA, so a click moves it there first.
     # They are typed quickly, so that each key waits for the sign before it and the
     # signs follow each other without a pause of their own.
@@ -222,7 +234,7 @@ run_trainer() {
     sounding "$recording" 300 click "$window" "${LAT[@]}"
 
     exit_trainer "$window" "$pid"
-    "$check" check "$recording" --tone 800 --text 50 a --text 50 "hello e" \
+    "$check" check "$recording" --tone 800 --text 50 a --text 50 ae --text 50 "hello e" \
         --text 50 "hello e" --training 30 lat || fail "the trainer's sound is not the model's"
 }
 
@@ -268,6 +280,51 @@ run_practice() {
     # gaps, a word gap after each group.
     "$check" check "$recording" --tone 800 --text 50 "${sent,,} " ||
         fail "the practice's sound is not the model's"
+}
+
+# --- stopping a run, closing the window ---------------------------------------------------
+
+# Presses Escape a while into a run started by the action; the sound must end within
+# 300 ms of the key, without a click, and the trainer must sound the next click at once.
+#   escape_run WINDOW RECORDING ACTION...
+escape_run() {
+    local window=$1 recording=$2 offset
+    shift 2
+    "$@"
+    sleep 1.5
+    offset=$(stat -c %s "$recording")
+    xdotool key Escape
+    sleep 1.5
+    "$check" ends "$recording" "$offset" 300 || fail "Escape did not end the run: see above"
+    sounding "$recording" 30 click "$window" "${BA[@]}"
+}
+
+run_stop() {
+    local kelvo=$1 recording=$scratch/stop.raw window
+    start kelvo "$recording" "$scratch" "$kelvo"
+    local pid=$program_pid
+    window=$(wait_window Kelvo "$pid") || fail "no trainer window: $(cat "$scratch/kelvo.log")"
+    client_origin "$window"
+
+    click "$window" "${EDITOR[@]}"
+    xdotool windowfocus "$window"
+    sounding "$recording" 60 xdotool type --delay 12 "paris paris"
+    escape_run "$window" "$recording" click "$window" "${START[@]}"
+    escape_run "$window" "$recording" click "$window" "${LAT[@]}"
+    [[ $(xdotool getwindowname "$window") == Kelvo ]] || fail "the trainer went away"
+
+    # The close request in the middle of a training run ends the program within a second.
+    click "$window" "${LAT[@]}"
+    sleep 1.5
+    "$KELVO_SEND_CLOSE" "$window" || fail "the close request could not be sent"
+    local waited=0
+    while kill -0 "$pid" 2>/dev/null && ((waited < 10)); do
+        sleep 0.1
+        ((waited++))
+    done
+    kill -0 "$pid" 2>/dev/null && fail "the trainer still runs a second after the close request"
+    wait "$pid" || fail "the trainer ended with status $?: $(cat "$scratch/kelvo.log")"
+    echo "the trainer ended within $((waited * 100)) ms of the close request"
 }
 
 # --- setup, and the trainer it installs -------------------------------------------------
@@ -386,6 +443,7 @@ run_setup() {
 case $mode in
 trainer) run_trainer "$subject" ;;
 practice) run_practice "$subject" ;;
+stop) run_stop "$subject" ;;
 setup) run_setup ;;
 esac
 passed=1
