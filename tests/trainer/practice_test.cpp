@@ -12,9 +12,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include <unistd.h>
 
 using namespace kelvo;
 namespace fs = std::filesystem;
@@ -367,6 +371,23 @@ TEST(PracticeHistoryFile, AMissingFileIsEmptyAndAFolderThatCannotBeMadeSaysWhy) 
             << e.what();
         EXPECT_NE(std::string(e.what()).find("/file/kelvo"), std::string::npos) << e.what();
     }
+}
+
+TEST(PracticeHistoryFile, AFolderWithoutWritePermissionSaysWhy) {
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root writes anywhere: run as an unprivileged user (setpriv)";
+    ScratchFolder scratch;
+    fs::create_directories(scratch / "kelvo");
+    fs::permissions(scratch / "kelvo", fs::perms::owner_read | fs::perms::owner_exec);
+    const std::string path = (scratch / "kelvo/practice.tsv").string();
+    try {
+        AppendRecord(path, Record({PracticeSet::Lat, 0}, U"K", U"K", 100));
+        ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Cannot create file \"" + path + "\". " + std::strerror(EACCES));
+    }
+    fs::permissions(scratch / "kelvo", fs::perms::owner_all);
 }
 
 // Progress -----------------------------------------------------------------------------------
