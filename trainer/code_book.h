@@ -19,10 +19,11 @@ std::string_view LayoutCaption(Layout layout);
 // (B1Click ... BmmmmClick) from this one list.
 #define KELVO_SIGN_BUTTONS(X)                                                                      \
     X(B1)                                                                                          \
-    X(B2) X(B3) X(B4) X(B5) X(B6) X(B7) X(B8) X(B9) X(B0) X(B_) X(BQ) X(BW) X(BE) X(BR) X(BT)      \
-        X(BY) X(BU) X(BI) X(BO) X(BP) X(Bpp) X(Bppp) X(BA) X(BS) X(BD) X(BF) X(BG) X(BH) X(BJ)     \
-            X(BK) X(BL) X(Bll) X(Blll) X(Bllll) X(BZ) X(BX) X(BC) X(BV) X(BB) X(BN) X(BM) X(Bmm)   \
-                X(Bmmm) X(Bmmmm)
+    X(B2)                                                                                          \
+    X(B3) X(B4) X(B5) X(B6) X(B7) X(B8) X(B9) X(B0) X(B_) X(BQ) X(BW) X(BE) X(BR) X(BT) X(BY)      \
+        X(BU) X(BI) X(BO) X(BP) X(Bpp) X(Bppp) X(BA) X(BS) X(BD) X(BF) X(BG) X(BH) X(BJ) X(BK)     \
+            X(BL) X(Bll) X(Blll) X(Bllll) X(BZ) X(BX) X(BC) X(BV) X(BB) X(BN) X(BM) X(Bmm) X(Bmmm) \
+                X(Bmmmm)
 
 enum class Key : std::uint8_t {
 #define KELVO_ENUM_KEY(name) name,
@@ -59,6 +60,9 @@ std::optional<Key> FindByName(std::string_view name);
 Key DigitKey(int digit);
 // The key of a Latin letter by its place in the alphabet, 0 to 25: BA ... BZ.
 Key LetterKey(int letter);
+// The key a Cyrillic letter, capital or small, lies on in the Russian layout: the button
+// whose Russian character it is. None for Ё, which has no button, and for anything else.
+std::optional<Key> RussianLetterKey(char32_t letter);
 } // namespace CodeBook
 
 } // namespace kelvo

@@ -380,7 +380,7 @@ bool TFKelvo::eventFilter(QObject* watched, QEvent* event) {
         const auto* key = static_cast<QKeyEvent*>(event);
         // A held key repeats its character but sounds once, when it is let go.
         if (!key->isAutoRepeat()) {
-            const int virtualKey = ui::VirtualKeyOf(*key);
+            const int virtualKey = ui::VirtualKeyOf(*key, RussianLetterVirtualKey);
             handle([&] { REditKeyUp(virtualKey); });
         }
     }
