@@ -477,9 +477,9 @@ private slots:
         QTest::addColumn<int>("modifiers");
         QTest::addColumn<QString>("layout");
         QTest::addColumn<QString>("heard");
+        // Every key by its scan code is in everyTypedKeyInBothLayouts; here the modifiers,
+        // and keys known only by the character typed.
         const QString a = "t50 s50 t150 s150", ef = "t50 s50 t50 s50 t150 s50 t50 s150";
-        QTest::newRow("A by scan code") << int(Qt::Key_A) << 38 << 0 << "Lat" << a;
-        QTest::newRow("A by scan code, Rus") << int(Qt::Key_A) << 38 << 0 << "Rus" << ef;
         QTest::newRow("ф typed, A key, Lat") << 0x424 << 38 << 0 << "Lat" << a;
         QTest::newRow("A by Qt key") << int(Qt::Key_A) << 0 << 0 << "Lat" << a;
         QTest::newRow("Shift+A") << int(Qt::Key_A) << 38 << int(Qt::ShiftModifier) << "Lat" << a;
@@ -487,28 +487,8 @@ private slots:
         QTest::newRow("! on the 1 key")
             << int(Qt::Key_Exclam) << 0 << int(Qt::ShiftModifier) << "Lat"
             << "t50 s50 t150 s50 t150 s50 t150 s50 t150 s150";
-        QTest::newRow("х by scan code of [") << int(Qt::Key_BracketLeft) << 34 << 0 << "Rus"
-                                             << "t50 s50 t50 s50 t50 s50 t50 s150";
-        QTest::newRow("[ in Lat") << int(Qt::Key_BracketLeft) << 34 << 0 << "Lat"
-                                  << "";
-        QTest::newRow("minus") << int(Qt::Key_Minus) << 20 << 0 << "Lat"
-                               << "t150 s50 t50 s50 t50 s50 t50 s50 t50 s50 t150 s150";
-        QTest::newRow("space") << int(Qt::Key_Space) << 65 << 0 << "Lat"
-                               << "s450";
-        QTest::newRow("= key") << int(Qt::Key_Equal) << 21 << 0 << "Lat"
-                               << "";
-        QTest::newRow("key left of 1") << int(Qt::Key_QuoteLeft) << 49 << 0 << "Lat"
-                                       << "";
-        QTest::newRow("keypad 5") << int(Qt::Key_5) << 84 << int(Qt::KeypadModifier) << "Lat"
-                                  << "";
         QTest::newRow("keypad 5, Qt key") << int(Qt::Key_5) << 0 << int(Qt::KeypadModifier) << "Lat"
                                           << "";
-        QTest::newRow("Enter") << int(Qt::Key_Return) << 36 << 0 << "Lat"
-                               << "";
-        QTest::newRow("Backspace") << int(Qt::Key_Backspace) << 22 << 0 << "Lat"
-                                   << "";
-        QTest::newRow("Shift") << int(Qt::Key_Shift) << 50 << 0 << "Lat"
-                               << "";
     }
     void typedKeys() {
         QFETCH(int, qtKey);
@@ -545,7 +525,7 @@ private slots:
                        {186, 47, "Bll"},  {222, 48, "Blll"},  {220, 51, "Bllll"}, {188, 59, "Bmm"},
                        {190, 60, "Bmmm"}, {191, 61, "Bmmmm"}, {192, 49, ""},      {187, 21, ""},
                        {13, 36, ""},      {8, 22, ""},        {96 + 5, 84, ""}};
-        QCOMPARE(rows.size(), 36 + 15);
+        QCOMPARE(rows.size(), 36 + 16);
         w->REdit->setFocus();
         for (const Row& row : rows) {
             for (const char* layout : {"Lat", "Rus"}) {
