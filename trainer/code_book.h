@@ -19,11 +19,10 @@ std::string_view LayoutCaption(Layout layout);
 // (B1Click ... BmmmmClick) from this one list.
 #define KELVO_SIGN_BUTTONS(X)                                                                      \
     X(B1)                                                                                          \
-    X(B2)                                                                                          \
-    X(B3) X(B4) X(B5) X(B6) X(B7) X(B8) X(B9) X(B0) X(B_) X(BQ) X(BW) X(BE) X(BR) X(BT) X(BY)      \
-        X(BU) X(BI) X(BO) X(BP) X(Bpp) X(Bppp) X(BA) X(BS) X(BD) X(BF) X(BG) X(BH) X(BJ) X(BK)     \
-            X(BL) X(Bll) X(Blll) X(Bllll) X(BZ) X(BX) X(BC) X(BV) X(BB) X(BN) X(BM) X(Bmm) X(Bmmm) \
-                X(Bmmmm)
+    X(B2) X(B3) X(B4) X(B5) X(B6) X(B7) X(B8) X(B9) X(B0) X(B_) X(BQ) X(BW) X(BE) X(BR) X(BT)      \
+        X(BY) X(BU) X(BI) X(BO) X(BP) X(Bpp) X(Bppp) X(BA) X(BS) X(BD) X(BF) X(BG) X(BH) X(BJ)     \
+            X(BK) X(BL) X(Bll) X(Blll) X(Bllll) X(BZ) X(BX) X(BC) X(BV) X(BB) X(BN) X(BM) X(Bmm)   \
+                X(Bmmm) X(Bmmmm)
 
 enum class Key : std::uint8_t {
 #define KELVO_ENUM_KEY(name) name,

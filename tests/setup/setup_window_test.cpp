@@ -133,9 +133,7 @@ protected:
     QString WaveFolder() const { return home_ + "/.local/share/kelvo"; }
     QString Desktop() const { return home_ + "/Desktop"; }
     QString MenuFolder() const { return home_ + "/.local/share/applications/Kelvo"; }
-    QByteArray Payload(const QString& name) const {
-        return ReadFileBytes(setupFolder_ + "/" + name);
-    }
+    QByteArray Payload(const QString& name) const { return ReadFileBytes(setupFolder_ + "/" + name); }
 
     MessageBoxInfo ErrorBox(const QString& text) const {
         return {MessageIcon::Error, ui::ApplicationTitle(QCoreApplication::applicationFilePath()),
