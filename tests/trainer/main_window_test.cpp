@@ -18,6 +18,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -78,6 +79,27 @@ private:
                     bool autoRepeat = false) {
         QKeyEvent release(QEvent::KeyRelease, qtKey, mods, xkbKeycode, 0, 0, QString(), autoRepeat);
         QCoreApplication::sendEvent(w->REdit, &release);
+    }
+
+    // Input events as the window system hands them to the window.
+    void postToWindow(QEvent* event) { QCoreApplication::postEvent(w->windowHandle(), event); }
+    void postClick(QWidget* target) {
+        const QPointF at = target->mapTo(w.get(), target->rect().center());
+        for (auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+            postToWindow(new QMouseEvent(
+                type, at, w->mapToGlobal(at), Qt::LeftButton,
+                type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier));
+    }
+    void postEscape() {
+        for (auto type : {QEvent::KeyPress, QEvent::KeyRelease})
+            postToWindow(new QKeyEvent(type, Qt::Key_Escape, Qt::NoModifier));
+    }
+    // What clicking the keys one after another sounds like.
+    QString heardAlone(std::initializer_list<Key> keys) {
+        sink->clear();
+        for (Key k : keys)
+            QTest::mouseClick(button(k), Qt::LeftButton);
+        return Heard(*sink);
     }
 
 private slots:
@@ -737,17 +759,116 @@ private slots:
         QCOMPARE(state().ShowSigns, 1);
     }
 
-    void closingTheWindowEndsARunAtOnce() {
+    // The close request comes from the window system, as the close box or Alt+F4 send it.
+    void closeRequestEndsARunAtOnce() {
         int pieces = 0;
         sink->probe = [&] {
             if (++pieces == 20)
-                w->close();
+                postToWindow(new QCloseEvent);
         };
         QTest::mouseClick(w->BTrainingLat, Qt::LeftButton);
         sink->probe = nullptr;
         QVERIFY(pieces < 25); // the run stopped at the next wait, not 25 groups later
+        QVERIFY(!w->isVisible());
         QVERIFY(boxes.isEmpty());
         QCOMPARE(state().ShowSigns, 1);
+    }
+
+    void escapeEndsARun_data() {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("transmission") << "BStart";
+        QTest::newRow("training") << "BTrainingLat";
+    }
+    void escapeEndsARun() {
+        QFETCH(QString, button);
+        w->REdit->setPlainText(QStringLiteral("paris paris paris paris paris paris"));
+        int pieces = 0;
+        sink->probe = [&] {
+            if (++pieces == 20)
+                postEscape();
+        };
+        QTest::mouseClick(w->findChild<QPushButton*>(button), Qt::LeftButton);
+        sink->probe = nullptr;
+        QVERIFY(pieces < 25);
+        QVERIFY(w->isVisible());
+        QVERIFY(boxes.isEmpty());
+        QCOMPARE(state().ShowSigns, 1);
+        QVERIFY(!w->editorIsGrey());
+        if (button == QLatin1String("BTrainingLat")) {
+            // What the run wrote stays, and one Ctrl+Z brings the old text back.
+            QVERIFY(!w->REdit->toPlainText().isEmpty());
+            QVERIFY(!w->REdit->toPlainText().startsWith(QStringLiteral("paris")));
+            w->REdit->undo();
+            QCOMPARE(w->REdit->toPlainText(),
+                     QStringLiteral("paris paris paris paris paris paris"));
+        }
+        // The next click sounds at once, the whole sign.
+        QCOMPARE(heardAlone({Key::BA}), QStringLiteral("t50 s50 t150 s150"));
+    }
+
+    // Escape stops runs only: a single sign, or no sound at all, are as before.
+    void escapeOutsideARunChangesNothing() {
+        postEscape();
+        QCoreApplication::processEvents();
+        QVERIFY(w->isVisible());
+        sink->probe = [&] { postEscape(); };
+        QCOMPARE(heardAlone({Key::BA}), QStringLiteral("t50 s50 t150 s150"));
+        sink->probe = nullptr;
+        QCOMPARE(w->LMGr->text(), QStringLiteral("*  ***"));
+    }
+
+    // A handler called from a timer (an accessibility "press", say) while a sign sounds
+    // waits for that sign, as clicks do.
+    void aClickFromATimerWaitsForTheSignUnderWay() {
+        const QString inOrder = heardAlone({Key::BA, Key::BE});
+        sink->clear();
+        QTimer::singleShot(0, button(Key::BE), &QPushButton::click);
+        QTest::mouseClick(button(Key::BA), Qt::LeftButton);
+        QTRY_COMPARE(Heard(*sink), inOrder);
+        QCOMPARE(w->LMGr->text(), QStringLiteral("*"));
+    }
+
+    // Clicks made while a sign sounds wait for it and follow in order.
+    void inputMadeWhileASignSoundsFollowsInOrder() {
+        const QString inOrder = heardAlone({Key::BA, Key::BE, Key::BT});
+        sink->clear();
+        int pieces = 0;
+        sink->probe = [&] {
+            if (++pieces == 1) {
+                postClick(button(Key::BE));
+                postClick(button(Key::BT));
+            }
+        };
+        postClick(button(Key::BA));
+        QTRY_COMPARE(Heard(*sink), inOrder);
+        sink->probe = nullptr;
+        QCOMPARE(w->LMGr->text(), QStringLiteral("***"));
+    }
+
+    // Text dropped onto the editor while a sign sounds arrives after the sign.
+    void aDropWhileASignSoundsWaitsForIt() {
+        QMimeData dropped;
+        dropped.setText(QStringLiteral("dropped"));
+        const QPointF at = w->REdit->mapTo(w.get(), w->REdit->rect().center());
+        QStringList seenWhileSounding;
+        int pieces = 0;
+        sink->probe = [&] {
+            seenWhileSounding << w->REdit->toPlainText();
+            if (++pieces == 1) {
+                postToWindow(new QDragEnterEvent(at.toPoint(), Qt::CopyAction, &dropped,
+                                                 Qt::LeftButton, Qt::NoModifier));
+                postToWindow(new QDragMoveEvent(at.toPoint(), Qt::CopyAction, &dropped,
+                                                Qt::LeftButton, Qt::NoModifier));
+                postToWindow(
+                    new QDropEvent(at, Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier));
+            }
+        };
+        QTest::mouseClick(button(Key::BA), Qt::LeftButton);
+        QTRY_COMPARE(w->REdit->toPlainText(), QStringLiteral("dropped"));
+        sink->probe = nullptr;
+        QVERIFY(seenWhileSounding.size() > 1);
+        for (const QString& text : seenWhileSounding)
+            QCOMPARE(text, QString());
     }
 
     void savedTextOpensAgain() {
