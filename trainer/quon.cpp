@@ -9,6 +9,7 @@
 #include "typed_keys.h"
 #include "UAbout.h"
 #include "UHelp.h"
+#include "UPractice.h"
 
 #include "ui/design_font.h"
 #include "ui/error_report.h"
@@ -213,6 +214,10 @@ void TFKelvo::buildMenu() {
     MFExit->setObjectName(QStringLiteral("MFExit"));
     Exit1 = Mfile->addAction(QStringLiteral("Exit"));
     Exit1->setObjectName(QStringLiteral("Exit1"));
+    MPractice = menuBar()->addMenu(QStringLiteral("&Practice"));
+    MPractice->setObjectName(QStringLiteral("MPractice"));
+    MPCopy = MPractice->addAction(QStringLiteral("Copy practice ..."));
+    MPCopy->setObjectName(QStringLiteral("MPCopy"));
     MHelp = menuBar()->addMenu(QStringLiteral("Help"));
     MHelp->setObjectName(QStringLiteral("MHelp"));
     MHHelp = MHelp->addAction(QStringLiteral("Help"));
@@ -279,6 +284,7 @@ void TFKelvo::connectHandlers() {
     onTrigger(MFOpen, &TFKelvo::MFOpenClick);
     onTrigger(Saveas1, &TFKelvo::Saveas1Click);
     onTrigger(Exit1, &TFKelvo::Exit1Click);
+    onTrigger(MPCopy, &TFKelvo::MPCopyClick);
     onTrigger(MHHelp, &TFKelvo::MHHelpClick);
     onTrigger(MHAbout, &TFKelvo::MHAboutClick);
 }
@@ -521,6 +527,15 @@ void TFKelvo::Saveas1Click() {
     dialog.selectFile(*path); // offered again next time
     rtf::SaveTextFile(*path, rtf::FromDocument(*REdit->document()));
 }
+void TFKelvo::MPCopyClick() {
+    // One window for the session, made when first asked for; closing only hides it.
+    if (!FPractice)
+        FPractice = new TFPractice(*this);
+    FPractice->show();
+    FPractice->raise();
+    FPractice->activateWindow();
+}
+
 void TFKelvo::MHHelpClick() {
     if (FHelp)
         FHelp->ShowModal();
