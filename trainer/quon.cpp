@@ -9,6 +9,7 @@
 #include "typed_keys.h"
 #include "UAbout.h"
 #include "UHelp.h"
+#include "UPractice.h"
 
 #include "ui/design_font.h"
 #include "ui/error_report.h"
@@ -61,8 +62,19 @@ QScrollBar* MakeScrollBar(QWidget* parent, const char* name, int left, int top, 
     return bar;
 }
 
+// A radio button that stays a Tab stop of its own. Qt makes the buttons of a group one
+// Tab stop, taking Tab from the others when one gets the focus; the window's tab order
+// names both device buttons.
+class TabStopRadioButton : public QRadioButton {
+public:
+    using QRadioButton::QRadioButton;
+
+protected:
+    void focusInEvent(QFocusEvent* event) override { QWidget::focusInEvent(event); }
+};
+
 QRadioButton* MakeRadioButton(QWidget* parent, const char* name, int left, int top) {
-    auto* radio = new QRadioButton(parent);
+    auto* radio = new TabStopRadioButton(parent);
     radio->setObjectName(QString::fromLatin1(name));
     radio->setGeometry(left, top, 17, 17);
     return radio;
@@ -202,6 +214,10 @@ void TFKelvo::buildMenu() {
     MFExit->setObjectName(QStringLiteral("MFExit"));
     Exit1 = Mfile->addAction(QStringLiteral("Exit"));
     Exit1->setObjectName(QStringLiteral("Exit1"));
+    MPractice = menuBar()->addMenu(QStringLiteral("&Practice"));
+    MPractice->setObjectName(QStringLiteral("MPractice"));
+    MPCopy = MPractice->addAction(QStringLiteral("Copy practice ..."));
+    MPCopy->setObjectName(QStringLiteral("MPCopy"));
     MHelp = menuBar()->addMenu(QStringLiteral("Help"));
     MHelp->setObjectName(QStringLiteral("MHelp"));
     MHHelp = MHelp->addAction(QStringLiteral("Help"));
@@ -268,6 +284,7 @@ void TFKelvo::connectHandlers() {
     onTrigger(MFOpen, &TFKelvo::MFOpenClick);
     onTrigger(Saveas1, &TFKelvo::Saveas1Click);
     onTrigger(Exit1, &TFKelvo::Exit1Click);
+    onTrigger(MPCopy, &TFKelvo::MPCopyClick);
     onTrigger(MHHelp, &TFKelvo::MHHelpClick);
     onTrigger(MHAbout, &TFKelvo::MHAboutClick);
 }
@@ -409,7 +426,7 @@ bool TFKelvo::eventFilter(QObject* watched, QEvent* event) {
         const auto* key = static_cast<QKeyEvent*>(event);
         // A held key repeats its character but sounds once, when it is let go.
         if (!key->isAutoRepeat()) {
-            const int virtualKey = ui::VirtualKeyOf(*key);
+            const int virtualKey = ui::VirtualKeyOf(*key, RussianLetterVirtualKey);
             handle([this, virtualKey] { REditKeyUp(virtualKey); });
         }
     }
@@ -510,6 +527,15 @@ void TFKelvo::Saveas1Click() {
     dialog.selectFile(*path); // offered again next time
     rtf::SaveTextFile(*path, rtf::FromDocument(*REdit->document()));
 }
+void TFKelvo::MPCopyClick() {
+    // One window for the session, made when first asked for; closing only hides it.
+    if (!FPractice)
+        FPractice = new TFPractice(*this);
+    FPractice->show();
+    FPractice->raise();
+    FPractice->activateWindow();
+}
+
 void TFKelvo::MHHelpClick() {
     if (FHelp)
         FHelp->ShowModal();

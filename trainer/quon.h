@@ -31,6 +31,7 @@ namespace kelvo {
 
 class TFAbout;
 class TFHelp;
+class TFPractice;
 
 class TFKelvo : public QMainWindow,
                 private KeyboardHost,
@@ -73,6 +74,8 @@ public:
     QAction* Saveas1;
     QAction* MFExit;
     QAction* Exit1;
+    QMenu* MPractice; // beyond the original menu: the copy practice window
+    QAction* MPCopy;
     QMenu* MHelp;
     QAction* MHHelp;
     QAction* MHAbout;
@@ -104,6 +107,7 @@ public:
     void TrainingGroupRus();
     void MFOpenClick();
     void Saveas1Click();
+    void MPCopyClick();
     void MHHelpClick();
     void MHAboutClick();
 
@@ -117,6 +121,10 @@ public:
         return random_;
     }
     bool editorIsGrey() const;
+    // The copy practice window once the menu has opened it.
+    TFPractice* practiceWindow() const {
+        return FPractice;
+    }
 
     // Shows a file dialog and returns the chosen name; tests replace it.
     using DialogRunner = std::function<std::optional<QString>(QFileDialog& dialog)>;
@@ -174,6 +182,7 @@ private:
     std::array<QPushButton*, kKeyCount> signButtons_{};
     TFAbout* FAbout = nullptr;
     TFHelp* FHelp = nullptr;
+    TFPractice* FPractice = nullptr; // made on first use
     DialogRunner runDialog_;
     ui::InputGate gate_;
     bool shown_ = false;

@@ -7,6 +7,7 @@
 #include "audio/tone_shape.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <stdexcept>
 
@@ -69,7 +70,7 @@ bool SdlSink::reopen() {
         return false;
     period_ = period;
     state_ = State::Open;
-    lastQueued_ = 0;
+    lastQueued_ = queuedAtDrain_ = 0;
     lastDrain_ = options_.clock->now();
     touch();
     wake_.notify_all();
@@ -79,6 +80,12 @@ bool SdlSink::reopen() {
 void SdlSink::lose(const std::string& reason) {
     std::fprintf(stderr, "%s: the sound device stopped (%s); playing silently\n",
                  options_.programName, reason.c_str());
+    // What the device would still have to play had it gone on: paced from now, so the
+    // sound under way still takes its time.
+    const double played =
+        std::chrono::duration<double>(options_.clock->now() - lastDrain_).count() * kSampleRate;
+    if (static_cast<double>(queuedAtDrain_) > played)
+        pacer_.add(queuedAtDrain_ - static_cast<std::size_t>(played));
     device_->close();
     state_ = State::Lost;
     lastRetry_ = options_.clock->now();
@@ -122,6 +129,7 @@ void SdlSink::write(std::span<const Sample> samples) {
         if (device_->queue(samples, error)) {
             queueFailing_ = false;
             lastDrain_ = now;
+            queuedAtDrain_ = lastQueued_ = device_->queued();
             keepRecent(samples);
             return;
         }
@@ -137,23 +145,26 @@ void SdlSink::write(std::span<const Sample> samples) {
 
 std::size_t SdlSink::pending() {
     std::lock_guard lock(mutex_);
-    std::size_t n = pacer_.pending();
-    if (state_ != State::Open)
-        return n;
-    if (device_->lost()) {
-        lose("it went away");
-        return n;
+    if (state_ == State::Open) {
+        if (device_->lost())
+            lose("it went away");
+        else if (const auto queued = device_->queued(); !stalled(queued))
+            return pacer_.pending() + queued;
+        else
+            lose("it does not play");
     }
-    const std::size_t queued = device_->queued();
+    return pacer_.pending();
+}
+
+bool SdlSink::stalled(std::size_t queued) {
     const auto now = options_.clock->now();
-    if (queued < lastQueued_ || queued == 0) {
-        lastDrain_ = now;
-    } else if (now - lastDrain_ >= kStallLimit) {
-        lose("it does not play");
-        return n;
-    }
+    const bool drained = queued < lastQueued_ || queued == 0;
     lastQueued_ = queued;
-    return n + queued;
+    if (drained) {
+        lastDrain_ = now;
+        queuedAtDrain_ = queued;
+    }
+    return !drained && now - lastDrain_ >= kStallLimit;
 }
 
 void SdlSink::waitFor(std::size_t ahead) {
@@ -174,13 +185,14 @@ void SdlSink::fadeOut() {
     std::vector<Sample> fall(recent_.end() - static_cast<std::ptrdiff_t>(queued),
                              recent_.end() - static_cast<std::ptrdiff_t>(queued - edge));
     for (std::size_t i = 0; i < fall.size(); ++i)
-        fall[i] = static_cast<Sample>(fall[i] * Envelope(kRampSamples + i, 2 * kRampSamples));
+        fall[i] = static_cast<Sample>(
+            std::lround(fall[i] * Envelope(kRampSamples + i, 2 * kRampSamples)));
     std::string error;
     if (!fall.empty())
         device_->queue(fall, error);
     device_->unlock();
     recent_.clear();
-    lastQueued_ = 0;
+    lastQueued_ = queuedAtDrain_ = 0;
 }
 
 void SdlSink::watchIdle() {

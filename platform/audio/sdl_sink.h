@@ -51,6 +51,8 @@ private:
 
     bool reopen(); // mutex_ held
     void lose(const std::string& reason);
+    // True when the queue has not shrunk for a second.
+    bool stalled(std::size_t queued);
     void keepRecent(std::span<const Sample> samples);
     void touch();
     void watchIdle();
@@ -64,8 +66,9 @@ private:
     bool queueFailing_ = false;
     SinkClock::Duration lastRetry_{};
     std::size_t lastQueued_ = 0;
-    SinkClock::Duration lastDrain_{};
-    std::vector<Sample> recent_; // the latest samples handed over, to fade out from
+    SinkClock::Duration lastDrain_{}; // when the queue last shrank or was filled
+    std::size_t queuedAtDrain_ = 0;   // and what it held then
+    std::vector<Sample> recent_;      // the latest samples handed over, to fade out from
     std::chrono::steady_clock::time_point lastActive_;
     std::condition_variable wake_;
     bool quit_ = false;
