@@ -67,9 +67,11 @@ public:
     QPushButton* B__;
     QFileDialog* OpenDialog1 = nullptr; // made on first use
     QFileDialog* SaveDialog1 = nullptr;
+    QFileDialog* ExportDialog1 = nullptr;
     QMenu* Mfile;
     QAction* MFOpen;
     QAction* Saveas1;
+    QAction* MFExportSound;
     QAction* MFExit;
     QAction* Exit1;
     QMenu* MHelp;
@@ -103,6 +105,7 @@ public:
     void TrainingGroupRus();
     void MFOpenClick();
     void Saveas1Click();
+    void MFExportSoundClick();
     void MHHelpClick();
     void MHAboutClick();
 
