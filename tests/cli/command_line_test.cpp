@@ -32,7 +32,7 @@ protected:
                                                       QFile::ReadGroup | QFile::ExeGroup |
                                                       QFile::ReadOther | QFile::ExeOther);
         Write("in.txt", "Hi, \xD0\xBC\xD0\xB8\xD1\x80 73\nSOS\n"); // UTF-8
-        Write("in1251.txt", "Hi, \xEC\xE8\xF0 73\r\nSOS\r\n");      // Windows-1251
+        Write("in1251.txt", "Hi, \xEC\xE8\xF0 73\r\nSOS\r\n");     // Windows-1251
         Write("in.rtf", "{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0 Arial;}}\\f0 Hi, "
                         "\\'ec\\'e8\\'f0 73\\par SOS\\par}");
         Write("short.txt", "A");
@@ -49,9 +49,9 @@ protected:
         p.setWorkingDirectory(dir.path());
         const QString setpriv = QStandardPaths::findExecutable("setpriv");
         if (geteuid() == 0 && !setpriv.isEmpty())
-            p.start(setpriv, QStringList{"--reuid=65534", "--regid=65534", "--clear-groups",
-                                         KELVO_BINARY} +
-                                 arguments);
+            p.start(setpriv,
+                    QStringList{"--reuid=65534", "--regid=65534", "--clear-groups", KELVO_BINARY} +
+                        arguments);
         else
             p.start(KELVO_BINARY, arguments);
         EXPECT_TRUE(p.waitForFinished(60000));
@@ -76,40 +76,69 @@ TEST_F(CommandLineTest, ErrorsSayOneLineAndLeaveNoFile) {
         int status;
         QString message;
     } cases[] = {
-        {"missing input", {"--export", "missing.txt", "out.wav"}, 1,
+        {"missing input",
+         {"--export", "missing.txt", "out.wav"},
+         1,
          "Cannot open file \"" + Path("missing.txt") + "\". No such file or directory"},
-        {"folder as input", {"--export", "folder", "out.wav"}, 1,
+        {"folder as input",
+         {"--export", "folder", "out.wav"},
+         1,
          "Cannot open file \"" + Path("folder") + "\". Is a directory"},
-        {"too short a text", {"--export", "short.txt", "out.wav"}, 1,
+        {"too short a text",
+         {"--export", "short.txt", "out.wav"},
+         1,
          Path("short.txt") + ": " + tooShort},
-        {"unknown extension", {"--export", "in.txt", "out.aiff"}, 2,
+        {"unknown extension",
+         {"--export", "in.txt", "out.aiff"},
+         2,
          "Cannot create file \"" + Path("out.aiff") +
              "\". Unknown sound file type: use .wav, .flac, .ogg or .mp3"},
-        {"unwritable folder", {"--export", "in.txt", "ro/out.wav"}, 1,
+        {"unwritable folder",
+         {"--export", "in.txt", "ro/out.wav"},
+         1,
          "Cannot create file \"" + Path("ro/out.wav") + "\". Permission denied"},
-        {"no such folder", {"--export", "in.txt", "none/out.ogg"}, 1,
+        {"no such folder",
+         {"--export", "in.txt", "none/out.ogg"},
+         1,
          "Cannot create file \"" + Path("none/out.ogg") + "\". No such file or directory"},
-        {"rate the format cannot take", {"--export", "in.txt", "out.mp3", "--rate", "96000"}, 1,
+        {"rate the format cannot take",
+         {"--export", "in.txt", "out.mp3", "--rate", "96000"},
+         1,
          "Cannot create file \"" + Path("out.mp3") +
              "\". Error : MPEG-1/2/2.5 only supports sample rates of 8000, 11025, 12000, 16000, "
              "22050, 24000, 32000, 44100, and 48000."},
-        {"tempo 29", {"--export", "in.txt", "out.wav", "--tempo", "29"}, 2,
+        {"tempo 29",
+         {"--export", "in.txt", "out.wav", "--tempo", "29"},
+         2,
          "--tempo takes the dot's length in ms from 30 to 100, not \"29\""},
-        {"tempo 101", {"--export", "in.txt", "out.wav", "--tempo=101"}, 2,
+        {"tempo 101",
+         {"--export", "in.txt", "out.wav", "--tempo=101"},
+         2,
          "--tempo takes the dot's length in ms from 30 to 100, not \"101\""},
-        {"tempo not a number", {"--export", "in.txt", "out.wav", "--tempo", "9x"}, 2,
+        {"tempo not a number",
+         {"--export", "in.txt", "out.wav", "--tempo", "9x"},
+         2,
          "--tempo takes the dot's length in ms from 30 to 100, not \"9x\""},
-        {"tone 1601", {"--export", "in.txt", "out.wav", "--tone", "1601"}, 2,
+        {"tone 1601",
+         {"--export", "in.txt", "out.wav", "--tone", "1601"},
+         2,
          "--tone takes Hz from 500 to 1600, not \"1601\""},
-        {"rate 0", {"--export", "in.txt", "out.wav", "--rate", "0"}, 2,
+        {"rate 0",
+         {"--export", "in.txt", "out.wav", "--rate", "0"},
+         2,
          "--rate takes Hz from 8000 to 192000, not \"0\""},
-        {"unknown option", {"--export", "in.txt", "out.wav", "--speed", "3"}, 2,
+        {"unknown option",
+         {"--export", "in.txt", "out.wav", "--speed", "3"},
+         2,
          "Unknown option 'speed'."},
         {"one file", {"--export", "in.txt"}, 2, "--export takes two files, in and out"},
-        {"settings without export", {"--tempo", "60"}, 2,
+        {"settings without export",
+         {"--tempo", "60"},
+         2,
          "--tempo, --tone and --rate go with --export in out"},
     };
-    const QStringList before = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    const QStringList before =
+        dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     for (const auto& c : cases) {
         const Result r = Run(c.arguments);
         EXPECT_EQ(r.status, c.status) << c.name;
@@ -117,14 +146,15 @@ TEST_F(CommandLineTest, ErrorsSayOneLineAndLeaveNoFile) {
         EXPECT_TRUE(r.out.isEmpty()) << c.name;
         EXPECT_EQ(dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before)
             << c.name << ": a file was left";
-        EXPECT_TRUE(QDir(Path("ro")).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+        EXPECT_TRUE(
+            QDir(Path("ro")).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
             << c.name;
     }
 }
 
 TEST_F(CommandLineTest, ExportsAtTheRateAskedFor) {
-    const Result r =
-        Run({"--export", "in.txt", "out.mp3", "--tempo", "30", "--tone", "1600", "--rate", "11025"});
+    const Result r = Run(
+        {"--export", "in.txt", "out.mp3", "--tempo", "30", "--tone", "1600", "--rate", "11025"});
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_TRUE(r.err.isEmpty() && r.out.isEmpty());
     SF_INFO info{};
@@ -155,8 +185,8 @@ TEST_F(CommandLineTest, ReadsTheInputAsTheOpenMenuDoes) {
 TEST_F(CommandLineTest, HelpAndVersion) {
     const Result help = Run({"--help"});
     EXPECT_EQ(help.status, 0);
-    for (const char* option : {"--export", "--tempo <ms>", "--tone <hz>", "--rate <hz>",
-                               "--help", "--version", "[--export in out]"})
+    for (const char* option : {"--export", "--tempo <ms>", "--tone <hz>", "--rate <hz>", "--help",
+                               "--version", "[--export in out]"})
         EXPECT_TRUE(help.out.contains(QLatin1String(option))) << option;
     const Result version = Run({"--version"});
     EXPECT_EQ(version.status, 0);
