@@ -1,6 +1,7 @@
 // Exporting a text's Morse sound to a file: the transmission's walk on a timeline of its own.
 #include "sound_export.h"
 
+#include "audio/pipelined_sink.h"
 #include "audio/recording_sink.h"
 #include "audio/sound_file_sink.h"
 
@@ -62,11 +63,16 @@ void SoundExport::reportTooShort(const std::string& message) {
 
 void ExportSoundFile(std::u32string walkedText, const ExportSettings& settings,
                      const std::string& path, int sampleRate, ExportProgress* progress) {
-    audio::SoundFileSink sink(path, sampleRate);
-    SoundExport(std::move(walkedText), settings, sink, progress).Run();
+    audio::SoundFileSink file(path, sampleRate);
+    {
+        // Encoding takes most of the time: it runs beside the rendering, on another core.
+        audio::PipelinedSink encoder(file);
+        SoundExport(std::move(walkedText), settings, encoder, progress).Run();
+        encoder.finish();
+    }
     if (progress && progress->cancelled)
         throw ExportCancelled(); // cancelled at the very end: still no file
-    sink.commit();
+    file.commit();
 }
 
 } // namespace kelvo

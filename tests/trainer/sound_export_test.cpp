@@ -2,6 +2,7 @@
 #include "sound_export.h"
 
 #include "audio/recording_sink.h"
+#include "file_fixture.h"
 #include "timeline_analysis.h"
 
 #include <gtest/gtest.h>
@@ -182,6 +183,25 @@ TEST_F(SoundExportTest, FailuresLeaveNoFileAndKeepTheOldOne) {
             }
         }
     }
+}
+
+TEST_F(SoundExportTest, AFullDiskEndsTheExportWithoutAFile) {
+    const fs::path file = folder / "long.wav";
+    std::string message;
+    {
+        test::FileSizeLimit limit(1 << 20); // a disk that fills up after 1 MB
+        ASSERT_TRUE(limit.active());
+        try {
+            std::u32string text;
+            for (int i = 0; i < 200; ++i)
+                text += U"PARIS PARIS PARIS\r\n";
+            ExportSoundFile(text, StartupExportSettings(50, 800), file, 48000);
+        } catch (const std::exception& e) {
+            message = e.what();
+        }
+    }
+    EXPECT_EQ(message.rfind("Cannot write file \"" + file.string() + "\". ", 0), 0u) << message;
+    EXPECT_TRUE(FilesIn(folder).empty());
 }
 
 } // namespace
