@@ -44,3 +44,5 @@ print("|---|---|")
 for measure, result in rows:
     print(f"| {measure} | {result} |")
 PY
+echo
+bench/export.sh "$build"
