@@ -10,8 +10,10 @@ class QWidget;
 namespace kelvo {
 
 // Runs `work` on a thread of its own and returns when it has ended, rethrowing its
-// error (none when it was cancelled). Input waits meanwhile, as while a sign sounds; a
-// modal progress dialog with Cancel shows when the work lasts longer than a moment.
-void RunExport(QWidget* parent, ExportProgress& progress, const std::function<void()>& work);
+// error (none when it was cancelled). For a moment `pump` handles the window, as while
+// a sign sounds; then a modal progress dialog with Cancel shows. An error out of `pump`
+// (the window closes) cancels the work, waits for its end and goes on out.
+void RunExport(QWidget* parent, ExportProgress& progress, const std::function<void()>& work,
+               const std::function<void()>& pump);
 
 } // namespace kelvo

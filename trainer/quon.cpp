@@ -41,9 +41,6 @@ namespace {
 constexpr const char* kSoundFileFilters = "WAV files (*.wav);FLAC files (*.flac);"
                                           "Ogg Vorbis files (*.ogg);MP3 files (*.mp3)";
 
-// Thrown out of a sounding when the window closes under it, to end the run at once.
-struct RunAborted {};
-
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, int left,
                         int top, int width, int height) {
     auto* button = new QPushButton(caption, parent);
@@ -101,11 +98,16 @@ TFKelvo::TFKelvo(audio::AudioSink& sink, QWidget* parent)
     resize(609, 262); // the outer 617 x 289 of the design, less its frame
 
     // While a sign sounds the window repaints, but input waits until the sign is done,
-    // so signs never overlap or cut each other short.
-    sink.setWaitHandler([this] {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        if (closing_)
-            throw RunAborted{};
+    // so signs never overlap or cut each other short. Escape ends a run at once.
+    sink.setWaitHandler([this] { gate_.pumpWhileSounding(); });
+    // A press comes before the click or key release that sounds: a device closed while
+    // idle opens meanwhile.
+    gate_.setPressSeen([this] { timeline_.sink().prepare(); });
+    gate_.setEscapeHandler([this] {
+        if (!running_)
+            return false;
+        gate_.requestStop();
+        return true;
     });
 }
 
@@ -235,34 +237,40 @@ void TFKelvo::setTabOrder() {
 void TFKelvo::connectHandlers() {
     for (const CodeBookEntry& entry : CodeBook::Entries())
         connect(SignButton(entry.key), &QPushButton::clicked, this,
-                [this, key = entry.key] { handle([&] { SignButtonClick(key); }); });
+                [this, key = entry.key] { handle([this, key] { SignButtonClick(key); }); });
     auto onClick = [this](QPushButton* button, void (TFKelvo::*handler)()) {
         connect(button, &QPushButton::clicked, this,
-                [this, handler] { handle([&] { (this->*handler)(); }); });
+                [this, handler] { handle([this, handler] { (this->*handler)(); }); });
+    };
+    auto onRunClick = [this](QPushButton* button, void (TFKelvo::*handler)()) {
+        connect(button, &QPushButton::clicked, this,
+                [this, handler] { handleRun([this, handler] { (this->*handler)(); }); });
     };
     onClick(B__, &TFKelvo::B__Click);
     onClick(BRL, &TFKelvo::BRLClick);
     onClick(CQ, &TFKelvo::CQClick);
-    onClick(BStart, &TFKelvo::BStartClick);
-    onClick(BTrainingNum, &TFKelvo::BTrainingNumClick);
-    onClick(BTrainingLat, &TFKelvo::BTrainingLatClick);
-    onClick(BTrainingRus, &TFKelvo::BTrainingRusClick);
+    onRunClick(BStart, &TFKelvo::BStartClick);
+    onRunClick(BTrainingNum, &TFKelvo::BTrainingNumClick);
+    onRunClick(BTrainingLat, &TFKelvo::BTrainingLatClick);
+    onRunClick(BTrainingRus, &TFKelvo::BTrainingRusClick);
 
-    connect(SBTempo, &QScrollBar::valueChanged, this, [this] { handle([&] { SBTempoChange(); }); });
-    connect(SBTone, &QScrollBar::valueChanged, this, [this] { handle([&] { SBToneChange(); }); });
+    connect(SBTempo, &QScrollBar::valueChanged, this,
+            [this] { handle([this] { SBTempoChange(); }); });
+    connect(SBTone, &QScrollBar::valueChanged, this,
+            [this] { handle([this] { SBToneChange(); }); });
     // A radio button's action runs when it becomes selected, not when clicked again.
     connect(RBSBlaster, &QRadioButton::toggled, this, [this](bool on) {
         if (on)
-            handle([&] { RBSBlasterClick(); });
+            handle([this] { RBSBlasterClick(); });
     });
     connect(RadioButton2, &QRadioButton::toggled, this, [this](bool on) {
         if (on)
-            handle([&] { RadioButton2Click(); });
+            handle([this] { RadioButton2Click(); });
     });
 
     auto onTrigger = [this](QAction* action, void (TFKelvo::*handler)()) {
         connect(action, &QAction::triggered, this,
-                [this, handler] { handle([&] { (this->*handler)(); }); });
+                [this, handler] { handle([this, handler] { (this->*handler)(); }); });
     };
     onTrigger(MFOpen, &TFKelvo::MFOpenClick);
     onTrigger(Saveas1, &TFKelvo::Saveas1Click);
@@ -272,14 +280,35 @@ void TFKelvo::connectHandlers() {
     onTrigger(MHAbout, &TFKelvo::MHAboutClick);
 }
 
-void TFKelvo::handle(const std::function<void()>& handler) {
-    ui::RunHandler(this, [&] {
-        try {
-            handler();
-        } catch (const RunAborted&) {
-            // The window closed while sounding: nothing to report.
-        }
+void TFKelvo::handle(std::function<void()> handler) {
+    gate_.run([this, handler = std::move(handler)] {
+        ui::RunHandler(this, [&] {
+            try {
+                handler();
+            } catch (const ui::RunStopped&) {
+                endStoppedSound(); // Escape or the close request: nothing to report
+            }
+        });
     });
+}
+
+void TFKelvo::handleRun(std::function<void()> handler) {
+    handle([this, handler = std::move(handler)] {
+        running_ = true;
+        struct Done {
+            bool& running;
+            ~Done() { running = false; }
+        } done{running_};
+        handler();
+    });
+}
+
+void TFKelvo::endStoppedSound() {
+    // The element that sounds fades out and nothing queued after it plays; the tone
+    // file goes back to its start as at the end of any sign.
+    timeline_.sink().fadeOut();
+    if (keyer_.state().SoundCardMode != 0 && timeline_.player().isOpen())
+        timeline_.player().Previous();
 }
 
 void TFKelvo::setLabel(QLabel* label, const QString& caption) {
@@ -389,7 +418,7 @@ bool TFKelvo::eventFilter(QObject* watched, QEvent* event) {
         // A held key repeats its character but sounds once, when it is let go.
         if (!key->isAutoRepeat()) {
             const int virtualKey = ui::VirtualKeyOf(*key);
-            handle([&] { REditKeyUp(virtualKey); });
+            handle([this, virtualKey] { REditKeyUp(virtualKey); });
         }
     }
     return QMainWindow::eventFilter(watched, event);
@@ -400,7 +429,9 @@ void TFKelvo::Exit1Click() {
 }
 
 void TFKelvo::closeEvent(QCloseEvent* event) {
-    closing_ = true; // a run still sounding ends at its next wait
+    // A sign or run still sounding ends at its next wait; input that waited is dropped.
+    gate_.requestStop();
+    gate_.discardWaiting();
     QMainWindow::closeEvent(event);
 }
 
@@ -516,10 +547,13 @@ void TFKelvo::MFExportSoundClick() {
     if (settings.keyer.SoundCardMode != 0)
         settings.player = timeline_.player();
     ExportProgress progress;
-    RunExport(this, progress, [&, text = walkedText()] {
-        ExportSoundFile(text, settings, QFile::encodeName(*path).toStdString(),
-                        timeline_.sink().sampleRate(), &progress);
-    });
+    RunExport(
+        this, progress,
+        [&, text = walkedText(), rate = timeline_.sink().sampleRate()] {
+            ExportSoundFile(text, settings, QFile::encodeName(*path).toStdString(), rate,
+                            &progress);
+        },
+        [this] { gate_.pumpWhileSounding(); });
 }
 
 void TFKelvo::MHHelpClick() {

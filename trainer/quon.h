@@ -10,6 +10,7 @@
 
 #include "audio/audio_sink.h"
 #include "audio/sound_timeline.h"
+#include "ui/input_gate.h"
 
 #include <QFileDialog>
 #include <QMainWindow>
@@ -137,8 +138,12 @@ private:
     void buildMenu();
     void setTabOrder();
     void connectHandlers();
-    // Runs a handler as the window's event: an error is shown as the error report.
-    void handle(const std::function<void()>& handler);
+    // Runs a handler as the window's event, one at a time through the input gate: an
+    // error is shown as the error report. A run is a transmission or a training run,
+    // which Escape stops.
+    void handle(std::function<void()> handler);
+    void handleRun(std::function<void()> handler);
+    void endStoppedSound();
     void setLabel(QLabel* label, const QString& caption);
     void openToneFile(int position);
     QFileDialog& fileDialog(QFileDialog::AcceptMode mode);
@@ -173,8 +178,9 @@ private:
     TFAbout* FAbout = nullptr;
     TFHelp* FHelp = nullptr;
     DialogRunner runDialog_;
+    ui::InputGate gate_;
     bool shown_ = false;
-    bool closing_ = false;
+    bool running_ = false;          // a transmission or a training run sounds
     bool appendJoins_ = false;      // the next character written joins the edit before it
     mutable std::u32string walked_; // the editor's lines with CR LF, while it is unchanged
     mutable bool walkedStale_ = true;

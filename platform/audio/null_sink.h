@@ -2,18 +2,29 @@
 #pragma once
 
 #include "audio/audio_sink.h"
-
-#include <chrono>
+#include "audio/pacer.h"
 
 namespace kelvo::audio {
 
 class NullSink : public AudioSink {
 public:
-    void play(std::span<const Sample> samples) override;
+    explicit NullSink(SinkClock& clock = SystemClock())
+        : clock_(clock), pacer_(clock, kSampleRate) {}
+
+    void fadeOut() override { pacer_.drop(); }
+
+protected:
+    void write(std::span<const Sample> samples) override { pacer_.add(samples.size()); }
+    std::size_t pending() override { return pacer_.pending(); }
+    void waitFor(std::size_t ahead) override;
 
 private:
-    using Clock = std::chrono::steady_clock;
-    Clock::time_point end_{}; // when the last sample handed over would finish playing
+    SinkClock& clock_;
+    Pacer pacer_;
 };
+
+// Sleeps until `ahead` samples have played, but never more than 2 ms, so the window is
+// handled often while a long segment plays.
+void SleepAhead(SinkClock& clock, std::size_t ahead, int sampleRate);
 
 } // namespace kelvo::audio

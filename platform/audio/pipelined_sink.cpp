@@ -21,11 +21,10 @@ void PipelinedSink::rethrowFailure() {
         std::rethrow_exception(failure_);
 }
 
-void PipelinedSink::play(std::span<const Sample> samples) {
+void PipelinedSink::write(std::span<const Sample> samples) {
     gathered_.insert(gathered_.end(), samples.begin(), samples.end());
     if (gathered_.size() >= kBlock)
         queue();
-    idle();
 }
 
 void PipelinedSink::queue() {

@@ -24,11 +24,15 @@ public:
     PipelinedSink& operator=(const PipelinedSink&) = delete;
 
     int sampleRate() const override { return next_.sampleRate(); }
-    // Gathers the samples into blocks and queues them; waits only while the queue is
-    // full. Throws the error the next sink raised meanwhile.
-    void play(std::span<const Sample> samples) override;
+    void fadeOut() override {} // nothing sounds here
     // Returns when the next sink has had every sample; throws its error if it failed.
     void finish();
+
+protected:
+    // Gathers the samples into blocks and queues them; waits only while the queue is
+    // full. Throws the error the next sink raised meanwhile.
+    void write(std::span<const Sample> samples) override;
+    std::size_t pending() override { return 0; }
 
 private:
     void pass();

@@ -3,11 +3,10 @@
 
 namespace kelvo::audio {
 
-void RecordingSink::play(std::span<const Sample> samples) {
+void RecordingSink::write(std::span<const Sample> samples) {
     count_ += samples.size();
     if (keep_)
         samples_.insert(samples_.end(), samples.begin(), samples.end());
-    idle();
 }
 
 } // namespace kelvo::audio

@@ -12,7 +12,8 @@ public:
     explicit RecordingSink(int sampleRate = kSampleRate) : rate_(sampleRate) {}
 
     int sampleRate() const override { return rate_; }
-    void play(std::span<const Sample> samples) override;
+    // Everything handed over has played at once: there is nothing left to fade.
+    void fadeOut() override {}
 
     const std::vector<Sample>& samples() const { return samples_; }
     void clear() {
@@ -23,6 +24,10 @@ public:
     // When false, only the count is kept: long benchmark runs then need no memory.
     void setKeepSamples(bool keep) { keep_ = keep; }
     std::size_t sampleCount() const { return count_; }
+
+protected:
+    void write(std::span<const Sample> samples) override;
+    std::size_t pending() override { return 0; }
 
 private:
     std::vector<Sample> samples_;

@@ -1,62 +1,229 @@
-// The real sound device, reached through SDL2.
+// The sink of the sound device: pacing, fading out, faults and idle closing over a
+// device layer (SDL on a desktop).
 #include "audio/sdl_sink.h"
 
 #include "audio/null_sink.h"
-
-#include <SDL.h>
+#include "audio/sdl_device.h"
+#include "audio/tone_shape.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <stdexcept>
-#include <string>
 
 namespace kelvo::audio {
 
-SdlSink::SdlSink() {
-    // Without this hint SDL takes over SIGINT and SIGTERM and the program can no
-    // longer be ended from a terminal.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
-        throw std::runtime_error(SDL_GetError());
+namespace {
 
-    SDL_AudioSpec want{};
-    want.freq = kSampleRate;
-    want.format = AUDIO_S16SYS;
-    want.channels = 1;
-    want.samples = kDevicePeriod;
-    SDL_AudioSpec have{};
-    // Allowing only sample-count changes lets SDL convert to whatever the device wants.
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
-    if (device_ == 0) {
-        std::string reason = SDL_GetError();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        throw std::runtime_error(reason);
-    }
-    periodSamples_ = have.samples;
-    SDL_PauseAudioDevice(device_, 0);
+using namespace std::chrono_literals;
+
+// A queue that has not shrunk for this long belongs to a device that no longer plays.
+constexpr auto kStallLimit = 1s;
+// How often a lost device is looked for again.
+constexpr auto kRetryEvery = 1s;
+// Enough of the latest samples to fade out from whatever is still queued.
+constexpr std::size_t kRecentSamples = kSampleRate;
+
+} // namespace
+
+SdlSink::SdlSink(std::unique_ptr<AudioDevice> device, Options options)
+    : device_(std::move(device)), options_(options), pacer_(*options.clock, kSampleRate) {
+    std::string error;
+    period_ = device_->open(kSampleRate, kDevicePeriod, error);
+    if (period_ == 0)
+        throw std::runtime_error(error);
+    state_ = State::Open;
+    lastDrain_ = options_.clock->now();
+    touch();
+    if (options_.idleClose > 0ms)
+        idleWatch_ = std::thread([this] { watchIdle(); });
 }
 
 SdlSink::~SdlSink() {
-    SDL_CloseAudioDevice(device_);
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    {
+        std::lock_guard lock(mutex_);
+        quit_ = true;
+    }
+    wake_.notify_all();
+    if (idleWatch_.joinable())
+        idleWatch_.join();
+    device_->close();
 }
 
-void SdlSink::play(std::span<const Sample> samples) {
-    if (!samples.empty())
-        SDL_QueueAudio(device_, samples.data(),
-                       static_cast<Uint32>(samples.size() * sizeof(Sample)));
-    const Uint32 leadBytes = static_cast<Uint32>(periodSamples_ * kLeadPeriods) * sizeof(Sample);
-    for (Uint32 queued = SDL_GetQueuedAudioSize(device_); queued > leadBytes;
-         queued = SDL_GetQueuedAudioSize(device_)) {
-        idle();
-        const Uint32 aheadMs = (queued - leadBytes) / sizeof(Sample) * 1000 / kSampleRate;
-        SDL_Delay(std::clamp<Uint32>(aheadMs, 1, 2));
+bool SdlSink::deviceOpen() const {
+    std::lock_guard lock(mutex_);
+    return state_ == State::Open;
+}
+
+std::size_t SdlSink::leadSamples() const {
+    return static_cast<std::size_t>(period_) * kLeadPeriods;
+}
+
+void SdlSink::touch() {
+    lastActive_ = std::chrono::steady_clock::now();
+}
+
+bool SdlSink::reopen() {
+    std::string error;
+    const int period = device_->open(kSampleRate, kDevicePeriod, error);
+    if (period == 0)
+        return false;
+    period_ = period;
+    state_ = State::Open;
+    lastQueued_ = queuedAtDrain_ = 0;
+    lastDrain_ = options_.clock->now();
+    touch();
+    wake_.notify_all();
+    return true;
+}
+
+void SdlSink::lose(const std::string& reason) {
+    std::fprintf(stderr, "%s: the sound device stopped (%s); playing silently\n",
+                 options_.programName, reason.c_str());
+    // What the device would still have to play had it gone on: paced from now, so the
+    // sound under way still takes its time.
+    const double played =
+        std::chrono::duration<double>(options_.clock->now() - lastDrain_).count() * kSampleRate;
+    if (static_cast<double>(queuedAtDrain_) > played)
+        pacer_.add(queuedAtDrain_ - static_cast<std::size_t>(played));
+    device_->close();
+    state_ = State::Lost;
+    lastRetry_ = options_.clock->now();
+}
+
+void SdlSink::prepare() {
+    std::lock_guard lock(mutex_);
+    if (state_ == State::IdleClosed && !reopen()) {
+        state_ = State::Lost;
+        lastRetry_ = options_.clock->now();
+    }
+    touch();
+}
+
+void SdlSink::keepRecent(std::span<const Sample> samples) {
+    if (samples.size() >= kRecentSamples) {
+        recent_.assign(samples.end() - kRecentSamples, samples.end());
+        return;
+    }
+    recent_.insert(recent_.end(), samples.begin(), samples.end());
+    if (recent_.size() > 2 * kRecentSamples)
+        recent_.erase(recent_.begin(), recent_.end() - kRecentSamples);
+}
+
+void SdlSink::write(std::span<const Sample> samples) {
+    std::lock_guard lock(mutex_);
+    touch();
+    const auto now = options_.clock->now();
+    if (state_ == State::IdleClosed && !reopen())
+        lose("it cannot be opened again");
+    if (state_ == State::Lost && now - lastRetry_ >= kRetryEvery) {
+        lastRetry_ = now;
+        if (reopen())
+            std::fprintf(stderr, "%s: playing through the sound device again\n",
+                         options_.programName);
+    }
+    if (state_ == State::Open && device_->lost())
+        lose("it went away");
+    if (state_ == State::Open) {
+        std::string error;
+        if (device_->queue(samples, error)) {
+            queueFailing_ = false;
+            lastDrain_ = now;
+            queuedAtDrain_ = lastQueued_ = device_->queued();
+            keepRecent(samples);
+            return;
+        }
+        // Reported once until the device takes samples again; the sound still takes
+        // its time, so the window and the timing stay as they were.
+        if (!queueFailing_)
+            std::fprintf(stderr, "%s: the sound device refused samples (%s)\n",
+                         options_.programName, error.c_str());
+        queueFailing_ = true;
+    }
+    pacer_.add(samples.size());
+}
+
+std::size_t SdlSink::pending() {
+    std::lock_guard lock(mutex_);
+    if (state_ == State::Open) {
+        if (device_->lost())
+            lose("it went away");
+        else if (const auto queued = device_->queued(); !stalled(queued))
+            return pacer_.pending() + queued;
+        else
+            lose("it does not play");
+    }
+    return pacer_.pending();
+}
+
+bool SdlSink::stalled(std::size_t queued) {
+    const auto now = options_.clock->now();
+    const bool drained = queued < lastQueued_ || queued == 0;
+    lastQueued_ = queued;
+    if (drained) {
+        lastDrain_ = now;
+        queuedAtDrain_ = queued;
+    }
+    return !drained && now - lastDrain_ >= kStallLimit;
+}
+
+void SdlSink::waitFor(std::size_t ahead) {
+    SleepAhead(*options_.clock, ahead, sampleRate());
+}
+
+void SdlSink::fadeOut() {
+    std::lock_guard lock(mutex_);
+    pacer_.drop();
+    if (state_ != State::Open)
+        return;
+    device_->lock();
+    const std::size_t queued = std::min(device_->queued(), recent_.size());
+    device_->clear();
+    // The samples about to play are the oldest of those still queued: they sound on,
+    // falling to silence over a tone's edge, right after what the device already took.
+    const std::size_t edge = std::min(queued, kRampSamples);
+    std::vector<Sample> fall(recent_.end() - static_cast<std::ptrdiff_t>(queued),
+                             recent_.end() - static_cast<std::ptrdiff_t>(queued - edge));
+    for (std::size_t i = 0; i < fall.size(); ++i)
+        fall[i] = static_cast<Sample>(
+            std::lround(fall[i] * Envelope(kRampSamples + i, 2 * kRampSamples)));
+    std::string error;
+    if (!fall.empty())
+        device_->queue(fall, error);
+    device_->unlock();
+    recent_.clear();
+    lastQueued_ = queuedAtDrain_ = 0;
+}
+
+void SdlSink::watchIdle() {
+    std::unique_lock lock(mutex_);
+    while (!quit_) {
+        if (state_ != State::Open) {
+            wake_.wait(lock);
+            continue;
+        }
+        const auto due = lastActive_ + options_.idleClose;
+        if (std::chrono::steady_clock::now() < due) {
+            wake_.wait_until(lock, due);
+            continue;
+        }
+        if (device_->queued() == 0) {
+            device_->close();
+            state_ = State::IdleClosed;
+        } else {
+            touch();
+        }
     }
 }
 
 std::unique_ptr<AudioSink> OpenSoundDevice(const char* programName) {
     try {
-        return std::make_unique<SdlSink>();
+        auto device = std::make_unique<SdlDevice>();
+        SdlSink::Options options;
+        options.programName = programName;
+        if (!device->mayCloseWhenIdle())
+            options.idleClose = std::chrono::milliseconds(0);
+        return std::make_unique<SdlSink>(std::move(device), options);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s: no sound device (%s); playing silently\n", programName, e.what());
         return std::make_unique<NullSink>();

@@ -1,29 +1,78 @@
-// The real sound device, reached through SDL2.
+// The sink of the sound device: pacing, fading out, faults and idle closing over a
+// device layer (SDL on a desktop).
 #pragma once
 
+#include "audio/audio_device.h"
 #include "audio/audio_sink.h"
+#include "audio/pacer.h"
 
-#include <cstdint>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
 
 namespace kelvo::audio {
 
 class SdlSink : public AudioSink {
 public:
-    // Throws std::runtime_error with SDL's reason when no device can be opened.
-    SdlSink();
+    struct Options {
+        const char* programName = "kelvo";
+        SinkClock* clock = &SystemClock();
+        // The device closes after this much silence, so an idle trainer wakes nothing
+        // up; zero keeps it open.
+        std::chrono::milliseconds idleClose{3000};
+    };
+
+    // Opens the device; throws std::runtime_error with the reason when it cannot.
+    explicit SdlSink(std::unique_ptr<AudioDevice> device, Options options);
     ~SdlSink() override;
     SdlSink(const SdlSink&) = delete;
     SdlSink& operator=(const SdlSink&) = delete;
 
-    void play(std::span<const Sample> samples) override;
+    void fadeOut() override;
+    void prepare() override;
 
     // Samples the device takes at one time.
-    int periodSamples() const { return periodSamples_; }
+    int periodSamples() const { return period_; }
+    // False while the device is closed for idleness or lost.
+    bool deviceOpen() const;
+
+protected:
+    void write(std::span<const Sample> samples) override;
+    std::size_t pending() override;
+    void waitFor(std::size_t ahead) override;
+    std::size_t leadSamples() const override;
 
 private:
-    std::uint32_t device_ = 0;
-    int periodSamples_ = 0;
+    enum class State { Open, IdleClosed, Lost };
+
+    bool reopen(); // mutex_ held
+    void lose(const std::string& reason);
+    // True when the queue has not shrunk for a second.
+    bool stalled(std::size_t queued);
+    void keepRecent(std::span<const Sample> samples);
+    void touch();
+    void watchIdle();
+
+    std::unique_ptr<AudioDevice> device_;
+    Options options_;
+    Pacer pacer_;
+    mutable std::mutex mutex_;
+    State state_ = State::IdleClosed;
+    int period_ = kDevicePeriod;
+    bool queueFailing_ = false;
+    SinkClock::Duration lastRetry_{};
+    std::size_t lastQueued_ = 0;
+    SinkClock::Duration lastDrain_{}; // when the queue last shrank or was filled
+    std::size_t queuedAtDrain_ = 0;   // and what it held then
+    std::vector<Sample> recent_;      // the latest samples handed over, to fade out from
+    std::chrono::steady_clock::time_point lastActive_;
+    std::condition_variable wake_;
+    bool quit_ = false;
+    std::thread idleWatch_;
 };
 
 // The sink the programs play through: the real device when one opens, otherwise a

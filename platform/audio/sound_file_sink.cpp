@@ -110,14 +110,13 @@ void SoundFileSink::fail(const char* what, const std::string& reason) {
     throw std::runtime_error(message);
 }
 
-void SoundFileSink::play(std::span<const Sample> samples) {
+void SoundFileSink::write(std::span<const Sample> samples) {
     if (!file_)
-        throw std::logic_error("SoundFileSink: play after commit");
+        throw std::logic_error("SoundFileSink: written after commit");
     const auto n = static_cast<sf_count_t>(samples.size());
     if (sf_write_short(file_, samples.data(), n) != n)
         fail("Cannot write file", sf_strerror(file_));
     frames_ += n;
-    idle();
 }
 
 void SoundFileSink::commit() {

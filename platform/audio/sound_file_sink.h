@@ -32,13 +32,17 @@ public:
     SoundFileSink& operator=(const SoundFileSink&) = delete;
 
     int sampleRate() const override { return rate_; }
-    // Encodes at once; never waits. Throws "Cannot write file "%s". %s".
-    void play(std::span<const Sample> samples) override;
+    void fadeOut() override {} // nothing sounds
 
     // Finishes the encoding and renames the file into place. Throws as play() does.
     void commit();
 
     std::int64_t frames() const { return frames_; }
+
+protected:
+    // Encodes at once: play() never waits. Throws "Cannot write file "%s". %s".
+    void write(std::span<const Sample> samples) override;
+    std::size_t pending() override { return 0; }
 
 private:
     [[noreturn]] void fail(const char* what, const std::string& reason);

@@ -31,15 +31,16 @@ void SoundTimeline::Beep(int freq, int ms) {
 
     const int rate = sink_.sampleRate();
     const bool tone = IsAudible(freq, rate);
-    const std::size_t stretch = player_.pendingStretch(n);
+    const std::size_t stretch = player_.pendingStretch(n); // the element's shape
 
     for (std::size_t first = 0; first < n; first += kChunk) {
         const std::size_t len = std::min(kChunk, n - first);
         mix_.assign(len, 0.0f);
         if (tone)
             AddTone(mix_, first, n, freq, rate);
+        // Asked afresh for every chunk: the file may have changed while the sink waited.
         if (first < stretch) {
-            const std::size_t fromFile = std::min(len, stretch - first);
+            const std::size_t fromFile = player_.pendingStretch(std::min(len, stretch - first));
             player_.renderInto(std::span(mix_).first(fromFile), first, stretch);
         }
         out_.resize(len);

@@ -114,9 +114,12 @@ std::size_t WavePlayer::pendingStretch(std::size_t count) const {
 }
 
 void WavePlayer::renderInto(std::span<float> out, std::size_t first, std::size_t stretch) {
-    for (std::size_t k = 0; k < out.size(); ++k)
+    // Never past the samples held, whatever the caller was told before.
+    const std::size_t count =
+        std::min(out.size(), samples_.size() - std::min(position_, samples_.size()));
+    for (std::size_t k = 0; k < count; ++k)
         out[k] += samples_[position_ + k] * Envelope(first + k, stretch);
-    position_ += out.size();
+    position_ += count;
     if (position_ >= samples_.size())
         mode_ = Mode::Stopped; // played to the end: stands stopped there
 }

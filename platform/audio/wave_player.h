@@ -36,7 +36,8 @@ public:
     // while playing, up to the end of the file.
     std::size_t pendingStretch(std::size_t count) const;
     // Adds the next out.size() file samples (shaped over a stretch of `stretch`
-    // samples, out[0] being sample `first` of it) and advances the position.
+    // samples, out[0] being sample `first` of it) and advances the position; at the
+    // end of the file the rest of out is left as it is.
     void renderInto(std::span<float> out, std::size_t first, std::size_t stretch);
 
 private:

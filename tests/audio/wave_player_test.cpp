@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -173,6 +174,52 @@ TEST_F(WavePlayerTest, PlayedStretchIsTheFileShapedAtItsEdges) {
         ASSERT_EQ(s[SamplesOf(100) + k], file[SamplesOf(50) + k]) << k;
     EXPECT_EQ(s[0], 0);
     EXPECT_LE(test::LargestStep(s, 0, s.size()), test::LargestStep(file, 0, file.size()));
+}
+
+} // namespace
+} // namespace kelvo::audio
+
+namespace kelvo::audio {
+namespace {
+
+// A file opened while the sink waits inside a long element (as a handler could once do)
+// must neither crash nor sound anything from outside the samples held.
+TEST_F(WavePlayerTest, OpeningAShorterFileInsideAStretchReadsNothingOutsideIt) {
+    RecordingSink sink;
+    SoundTimeline timeline(sink);
+    WavePlayer& player = timeline.player();
+    player.setFileName(writeTone("long.wav", 1000));
+    player.Open();
+    const std::string shortFile = writeTone("short.wav", 20);
+    int waits = 0;
+    sink.setWaitHandler([&] {
+        if (++waits == 1) { // after the first 100 ms of the element
+            player.setFileName(shortFile);
+            player.Open();
+            player.Play();
+        }
+    });
+    player.Play();
+    timeline.Beep(32000, 500);
+    // The first chunk came from the long file; the rest from the short one, as far as it
+    // goes, and silence after its end.
+    const std::vector<Sample>& heard = sink.samples();
+    ASSERT_EQ(heard.size(), 24000u);
+    EXPECT_TRUE(
+        std::all_of(heard.begin() + 4800 + 960 + 1, heard.end(), [](Sample s) { return s == 0; }));
+    EXPECT_EQ(player.mode(), Mode::Stopped);
+    EXPECT_EQ(player.position(), player.length());
+}
+
+TEST_F(WavePlayerTest, RenderingStopsAtTheEndOfTheSamplesHeld) {
+    WavePlayer player;
+    player.setFileName(writeTone("short.wav", 10)); // 480 samples
+    player.Open();
+    player.Play();
+    std::vector<float> out(2000, 5.0f);
+    player.renderInto(out, 0, 2000); // asked for more than the file holds
+    EXPECT_EQ(player.position(), 480u);
+    EXPECT_TRUE(std::all_of(out.begin() + 480, out.end(), [](float v) { return v == 5.0f; }));
 }
 
 } // namespace

@@ -3,10 +3,12 @@
 //   kelvo_e2e_check locate SCREENSHOT.ppm
 //   kelvo_e2e_check wait RECORDING FROM_BYTE TIMEOUT_SECONDS
 //   kelvo_e2e_check check RECORDING [--tone HZ] (--text DOT TEXT | --training DOT num|lat)...
+//   kelvo_e2e_check ends RECORDING FROM_BYTE WITHIN_MS
 #include "expected_timeline.h"
 #include "recording_check.h"
 #include "screenshot.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -31,7 +33,8 @@ int Usage() {
     std::fputs("usage: kelvo_e2e_check locate SCREENSHOT.ppm\n"
                "       kelvo_e2e_check wait RECORDING FROM_BYTE TIMEOUT_SECONDS\n"
                "       kelvo_e2e_check check RECORDING [--tone HZ] "
-               "(--text DOT TEXT | --training DOT num|lat)...\n",
+               "(--text DOT TEXT | --training DOT num|lat)...\n"
+               "       kelvo_e2e_check ends RECORDING FROM_BYTE WITHIN_MS\n",
                stderr);
     return 2;
 }
@@ -75,6 +78,32 @@ int Wait(const std::string& path, std::size_t fromByte, int timeoutSeconds) {
     std::fprintf(stderr, "%s\n",
                  sounded ? "the sound did not end in time" : "nothing sounded in time");
     return 1;
+}
+
+// Checks that the sound stopped soon after a byte of the recording (where it stood when
+// a stop was asked for) and that it ended without a click: no step between samples in
+// its last tone larger than a steady 800 Hz tone makes.
+int Ends(const std::string& path, std::size_t fromByte, int withinMs) {
+    const std::vector<audio::Sample> samples = ReadRecording(path);
+    const std::size_t from = fromByte / 2;
+    std::size_t last = 0;
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        if (samples[i] != 0)
+            last = i;
+    if (last < from) {
+        std::printf("the sound had ended before the stop\n");
+        return 1;
+    }
+    const double afterMs = static_cast<double>(last - from) * 1000.0 / audio::kSampleRate;
+    int largestStep = 0;
+    const std::size_t tail = audio::kSampleRate / 50; // the last 20 ms of sound
+    for (std::size_t i = last > tail ? last - tail : 1; i <= last + 1 && i < samples.size(); ++i)
+        largestStep = std::max(largestStep, std::abs(samples[i] - samples[i - 1]));
+    constexpr int kSteadyStep = 1700; // 16000 * 2 pi * 800 / 48000, rounded up
+    std::printf("the sound ended %.1f ms after the stop (allowed %d ms); largest step in its "
+                "last 20 ms %d (steady tone %d)\n",
+                afterMs, withinMs, largestStep, kSteadyStep);
+    return afterMs <= withinMs && largestStep <= kSteadyStep ? 0 : 1;
 }
 
 int Check(const std::string& path, const std::vector<std::string>& args) {
@@ -153,6 +182,8 @@ int main(int argc, char** argv) {
             return Locate(args[1]);
         if (args.size() == 4 && args[0] == "wait")
             return Wait(args[1], std::stoull(args[2]), std::stoi(args[3]));
+        if (args.size() == 4 && args[0] == "ends")
+            return Ends(args[1], std::stoull(args[2]), std::stoi(args[3]));
         if (args.size() >= 2 && args[0] == "check")
             return Check(args[1], {args.begin() + 2, args.end()});
     } catch (const std::exception& e) {

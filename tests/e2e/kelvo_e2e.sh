@@ -2,6 +2,8 @@
 # End-to-end runs of the real programs on a virtual display: real X input events from
 # xdotool, the trainer's sound recorded by SDL's disk driver and checked to the sample.
 #   kelvo_e2e.sh trainer KELVO CHECK SCRATCH_PARENT
+#   kelvo_e2e.sh stop KELVO CHECK SCRATCH_PARENT   (Escape and the close request; needs
+#                                                  KELVO_SEND_CLOSE, the close request sender)
 #   kelvo_e2e.sh setup PAYLOAD_FOLDER CHECK SCRATCH_PARENT
 # Exits 77 (skipped) when Xvfb, xdotool or ImageMagick's import is missing, and the
 # setup run also when the payload folder has not been built.
@@ -12,8 +14,8 @@ mode=${1:-}
 subject=${2:-}
 check=${3:-}
 scratch_parent=${4:-}
-if [[ ! $mode =~ ^(trainer|setup)$ || -z $subject || -z $check || -z $scratch_parent ]]; then
-    echo "usage: $0 trainer|setup KELVO|PAYLOAD_FOLDER CHECK SCRATCH_PARENT" >&2
+if [[ ! $mode =~ ^(trainer|stop|setup)$ || -z $subject || -z $check || -z $scratch_parent ]]; then
+    echo "usage: $0 trainer|stop|setup KELVO|PAYLOAD_FOLDER CHECK SCRATCH_PARENT" >&2
     exit 2
 fi
 
@@ -215,6 +217,51 @@ run_trainer() {
         --text 50 "hello e" --training 30 lat || fail "the trainer's sound is not the model's"
 }
 
+# --- stopping a run, closing the window ---------------------------------------------------
+
+# Presses Escape a while into a run started by the action; the sound must end within
+# 300 ms of the key, without a click, and the trainer must sound the next click at once.
+#   escape_run WINDOW RECORDING ACTION...
+escape_run() {
+    local window=$1 recording=$2 offset
+    shift 2
+    "$@"
+    sleep 1.5
+    offset=$(stat -c %s "$recording")
+    xdotool key Escape
+    sleep 1.5
+    "$check" ends "$recording" "$offset" 300 || fail "Escape did not end the run: see above"
+    sounding "$recording" 30 click "$window" "${BA[@]}"
+}
+
+run_stop() {
+    local kelvo=$1 recording=$scratch/stop.raw window
+    start kelvo "$recording" "$scratch" "$kelvo"
+    local pid=$program_pid
+    window=$(wait_window Kelvo "$pid") || fail "no trainer window: $(cat "$scratch/kelvo.log")"
+    client_origin "$window"
+
+    click "$window" "${EDITOR[@]}"
+    xdotool windowfocus "$window"
+    sounding "$recording" 60 xdotool type --delay 12 "paris paris"
+    escape_run "$window" "$recording" click "$window" "${START[@]}"
+    escape_run "$window" "$recording" click "$window" "${LAT[@]}"
+    [[ $(xdotool getwindowname "$window") == Kelvo ]] || fail "the trainer went away"
+
+    # The close request in the middle of a training run ends the program within a second.
+    click "$window" "${LAT[@]}"
+    sleep 1.5
+    "$KELVO_SEND_CLOSE" "$window" || fail "the close request could not be sent"
+    local waited=0
+    while kill -0 "$pid" 2>/dev/null && ((waited < 10)); do
+        sleep 0.1
+        ((waited++))
+    done
+    kill -0 "$pid" 2>/dev/null && fail "the trainer still runs a second after the close request"
+    wait "$pid" || fail "the trainer ended with status $?: $(cat "$scratch/kelvo.log")"
+    echo "the trainer ended within $((waited * 100)) ms of the close request"
+}
+
 # --- setup, and the trainer it installs -------------------------------------------------
 
 # A key's value in a desktop entry, its string escapes (\s \n \t \r \\) undone.
@@ -330,6 +377,7 @@ run_setup() {
 
 case $mode in
 trainer) run_trainer "$subject" ;;
+stop) run_stop "$subject" ;;
 setup) run_setup ;;
 esac
 passed=1

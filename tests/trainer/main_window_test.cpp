@@ -703,6 +703,14 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList());
         QVERIFY(!w->findChild<QProgressDialog*>()); // gone with its export
+
+        // The window closes before the dialog shows: the export ends with it.
+        QTimer::singleShot(100, w.get(), [this] { w->close(); });
+        w->MFExportSound->trigger();
+        QCOMPARE(asked, 2);
+        QVERIFY(boxes.isEmpty());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList());
     }
 
     void helpMenuShowsTheInformationWindows() {

@@ -1,0 +1,23 @@
+// The clock a sink paces itself by; tests put a virtual one in its place.
+#include "audio/sink_clock.h"
+
+#include <thread>
+
+namespace kelvo::audio {
+
+namespace {
+
+class SteadyClock : public SinkClock {
+public:
+    Duration now() override { return std::chrono::steady_clock::now().time_since_epoch(); }
+    void sleepFor(Duration d) override { std::this_thread::sleep_for(d); }
+};
+
+} // namespace
+
+SinkClock& SystemClock() {
+    static SteadyClock clock;
+    return clock;
+}
+
+} // namespace kelvo::audio
