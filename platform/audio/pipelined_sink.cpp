@@ -69,12 +69,13 @@ void PipelinedSink::pass() {
         lock.lock();
         busy_ = false;
         spare_.push_back(std::move(block));
-        changed_.notify_all();
         if (failure) {
             failure_ = failure;
             queue_.clear();
-            return;
         }
+        changed_.notify_all();
+        if (failure)
+            return;
     }
 }
 
