@@ -153,9 +153,11 @@ sounding() {
     "$check" wait "$recording" "$offset" "$timeout" || fail "after '$*': see above"
 }
 
-# Ends the trainer with File > Exit and waits for it to end by itself.
-exit_trainer() {
-    local window=$1 pid=$2 menu=""
+# Picks the n-th item of the File menu ("Open ...", "Save as ...", "Export sound ...",
+# "Exit") with the keyboard.
+#   file_menu WINDOW PID N
+file_menu() {
+    local window=$1 pid=$2 n=$3 menu=""
     # The menu bar lies above the client area; "File" is its first item. The keys go
     # only once the menu shows, or they would reach the window's focused button.
     xdotool mousemove --window "$window" 12 $((oy / 2)) sleep 0.1 click 1
@@ -165,8 +167,42 @@ exit_trainer() {
         sleep 0.1
     done
     [[ -n $menu ]] || fail "the File menu did not open"
-    xdotool key Down Down Down sleep 0.2 key Return
-    wait_exit "$pid" kelvo
+    xdotool key $(printf 'Down %.0s' $(seq "$n")) sleep 0.2 key Return
+}
+
+# Ends the trainer with File > Exit and waits for it to end by itself.
+exit_trainer() {
+    file_menu "$1" "$2" 4
+    wait_exit "$2" kelvo
+}
+
+# File > "Export sound ...": the name typed into the save dialog, then the file checked
+# against the model of the text, as the recording of Start is.
+#   export_sound WINDOW PID FILE.wav DOT TEXT
+export_sound() {
+    local window=$1 pid=$2 file=$3 dot=$4 text=$5 dialog
+    file_menu "$window" "$pid" 3
+    dialog=$(wait_window "Save As" "$pid") || fail "no save dialog for the export"
+    xdotool windowfocus "$dialog" sleep 0.2 type --delay 12 "$file"
+    xdotool key Return
+    for _ in $(seq 300); do
+        [[ -s $file ]] && break
+        sleep 0.1
+    done
+    [[ -s $file ]] || fail "the export wrote no $file"
+    # The samples of the file's data chunk, as a recording holds them.
+    python3 - "$file" "$file.raw" <<'PY' || fail "$file is no wave file"
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+assert data[:4] == b"RIFF" and data[8:12] == b"WAVE"
+at = 12
+while data[at:at + 4] != b"data":
+    at += 8 + struct.unpack("<I", data[at + 4:at + 8])[0]
+size = struct.unpack("<I", data[at + 4:at + 8])[0]
+open(sys.argv[2], "wb").write(data[at + 8:at + 8 + size])
+PY
+    "$check" check "$file.raw" --tone 800 --text "$dot" "$text" ||
+        fail "the exported sound is not the model's"
 }
 
 wait_exit() {
@@ -205,6 +241,8 @@ run_trainer() {
     sounding "$recording" 60 xdotool type --delay 12 "hello e"
     # "Start" sends what the editor holds.
     sounding "$recording" 60 click "$window" "${START[@]}"
+    # The same text exported to a file: no sound, and the window's state stays.
+    export_sound "$window" "$pid" "$scratch/hello.wav" 50 "hello e"
     # The tempo bar to its fastest, 30 (Home on the focused bar); it sounds nothing.
     click "$window" "${TEMPO[@]}"
     xdotool key Home
