@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <random>
 #include <stdexcept>
 #include <vector>
 
@@ -57,12 +58,19 @@ private:
 // The new file under its temporary name: removed again unless it was renamed into place.
 class TemporaryFile {
 public:
-    explicit TemporaryFile(const std::string& dest) {
+    // Created with the mode (less the umask) from the start: mkstemp would make it 0600,
+    // and reading the umask to correct that means changing it, for every thread at once.
+    TemporaryFile(const std::string& dest, mode_t mode) {
         const std::size_t slash = dest.rfind('/');
         const std::string folder = slash == std::string::npos ? "" : dest.substr(0, slash + 1);
         const std::string name = slash == std::string::npos ? dest : dest.substr(slash + 1);
-        path_ = folder + "." + name + ".XXXXXX";
-        fd_ = ::mkostemp(path_.data(), O_CLOEXEC);
+        std::random_device random;
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            path_ = folder + "." + name + "." + RandomSuffix(random);
+            fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+            if (fd_ >= 0 || errno != EEXIST)
+                break;
+        }
         if (fd_ < 0)
             path_.clear();
     }
@@ -89,16 +97,18 @@ public:
     }
 
 private:
+    static std::string RandomSuffix(std::random_device& random) {
+        static constexpr char kLetters[] =
+            "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+        std::string suffix(6, 'x');
+        for (char& c : suffix)
+            c = kLetters[random() % (sizeof kLetters - 1)];
+        return suffix;
+    }
+
     std::string path_;
     int fd_ = -1;
 };
-
-mode_t CurrentUmask() {
-    // There is no call that only reads it; the programs have one thread.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return mask;
-}
 
 // Reads up to size bytes, fewer only at the end of the file.
 std::size_t ReadSome(int fd, char* buffer, std::size_t size) {
@@ -141,10 +151,8 @@ std::int64_t CopyFilePart(const std::string& Source, const std::string& Dest, st
     if (S_ISDIR(info.st_mode))
         throw FileError("Cannot open file", Source, EISDIR);
 
-    TemporaryFile dest(Dest);
+    TemporaryFile dest(Dest, info.st_mode & 0777);
     if (dest.fd() < 0)
-        throw FileError("Cannot create file", Dest, errno);
-    if (::fchmod(dest.fd(), info.st_mode & 0777 & ~CurrentUmask()) != 0)
         throw FileError("Cannot create file", Dest, errno);
 
     const bool whole = Count == 0;

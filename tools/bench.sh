@@ -13,6 +13,8 @@ export HOME=$scratch XDG_DATA_HOME=$scratch/share QT_QPA_PLATFORM=offscreen SDL_
 "$build"/bench/rtf_bench --benchmark_format=json >"$scratch/rtf.json" 2>/dev/null
 "$build"/bench/window_bench --benchmark_format=json >"$scratch/window.json" 2>/dev/null
 bench/startup.sh "$build" 5 >"$scratch/startup.md"
+bench/idle.sh "$build" >"$scratch/idle.md"
+"$build"/bench/first_sign_bench 30 >>"$scratch/idle.md"
 
 python3 - "$scratch" <<'PY'
 import json, re, sys
@@ -43,6 +45,7 @@ print("| measure | result |")
 print("|---|---|")
 for measure, result in rows:
     print(f"| {measure} | {result} |")
+print(open(f"{folder}/idle.md").read(), end="")
 PY
 echo
 bench/export.sh "$build"

@@ -48,7 +48,9 @@ bool WriteTone(const std::string& path, int freq) {
     Put(out, dataBytes, 4);
     for (std::int16_t s : samples)
         Put(out, static_cast<std::uint16_t>(s), 2);
-    return static_cast<bool>(out);
+    // The last bytes reach the disk only here: a full disk shows at the close.
+    out.close();
+    return !out.fail();
 }
 
 } // namespace

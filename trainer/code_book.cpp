@@ -113,6 +113,17 @@ Key LetterKey(int letter) {
     return kLetters[letter];
 }
 
+std::optional<Key> RussianLetterKey(char32_t letter) {
+    if (letter >= U'А' && letter <= U'Я')
+        letter += U'а' - U'А';
+    if (letter < U'а' || letter > U'я')
+        return std::nullopt;
+    for (const CodeBookEntry& e : kEntries)
+        if (e.russian == letter)
+            return e.key;
+    return std::nullopt;
+}
+
 std::optional<Key> FindByName(std::string_view name) {
     for (const CodeBookEntry& e : kEntries)
         if (e.name == name)

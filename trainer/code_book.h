@@ -59,6 +59,9 @@ std::optional<Key> FindByName(std::string_view name);
 Key DigitKey(int digit);
 // The key of a Latin letter by its place in the alphabet, 0 to 25: BA ... BZ.
 Key LetterKey(int letter);
+// The key a Cyrillic letter, capital or small, lies on in the Russian layout: the button
+// whose Russian character it is. None for Ё, which has no button, and for anything else.
+std::optional<Key> RussianLetterKey(char32_t letter);
 } // namespace CodeBook
 
 } // namespace kelvo

@@ -66,8 +66,19 @@ QScrollBar* MakeScrollBar(QWidget* parent, const char* name, int left, int top, 
     return bar;
 }
 
+// A radio button that stays a Tab stop of its own. Qt makes the buttons of a group one
+// Tab stop, taking Tab from the others when one gets the focus; the window's tab order
+// names both device buttons.
+class TabStopRadioButton : public QRadioButton {
+public:
+    using QRadioButton::QRadioButton;
+
+protected:
+    void focusInEvent(QFocusEvent* event) override { QWidget::focusInEvent(event); }
+};
+
 QRadioButton* MakeRadioButton(QWidget* parent, const char* name, int left, int top) {
-    auto* radio = new QRadioButton(parent);
+    auto* radio = new TabStopRadioButton(parent);
     radio->setObjectName(QString::fromLatin1(name));
     radio->setGeometry(left, top, 17, 17);
     return radio;
@@ -417,7 +428,7 @@ bool TFKelvo::eventFilter(QObject* watched, QEvent* event) {
         const auto* key = static_cast<QKeyEvent*>(event);
         // A held key repeats its character but sounds once, when it is let go.
         if (!key->isAutoRepeat()) {
-            const int virtualKey = ui::VirtualKeyOf(*key);
+            const int virtualKey = ui::VirtualKeyOf(*key, RussianLetterVirtualKey);
             handle([this, virtualKey] { REditKeyUp(virtualKey); });
         }
     }

@@ -23,13 +23,6 @@ KindRow RowOf(TrainingKind kind) {
     return {Layout::Rus, 224, 192, 223}; // Windows-1251 codes of А .. Я
 }
 
-// Windows-1251 codes 192 (А) to 223 (Я): the keys of the Russian keyboard.
-constexpr Key kRussianButtons[32] = {
-    Key::BF, Key::Bmm, Key::BD,   Key::BU, Key::BL, Key::BT,   Key::Bll,  Key::BP,
-    Key::BB, Key::BQ,  Key::BR,   Key::BK, Key::BV, Key::BY,   Key::BJ,   Key::BG,
-    Key::BH, Key::BC,  Key::BN,   Key::BE, Key::BA, Key::Bpp,  Key::BW,   Key::BX,
-    Key::BI, Key::BO,  Key::Bppp, Key::BS, Key::BM, Key::Blll, Key::Bmmm, Key::BZ};
-
 } // namespace
 
 std::int32_t RandomGenerator::RandomBelow(std::int32_t n) {
@@ -53,7 +46,9 @@ std::optional<TrainingCharacter> TrainingCharacterFor(TrainingKind kind, std::in
     case TrainingKind::Rus:
         break;
     }
-    return TrainingCharacter{kRussianButtons[i], static_cast<char32_t>(U'А' + i)};
+    // Windows-1251 codes 192 to 223 are А to Я, on their keys of the Russian keyboard.
+    const auto letter = static_cast<char32_t>(U'А' + i);
+    return TrainingCharacter{*CodeBook::RussianLetterKey(letter), letter};
 }
 
 void Training::Group(TrainingKind kind) {

@@ -7,38 +7,13 @@ namespace kelvo {
 
 namespace {
 
-// Cyrillic letters by the key they lie on in the Russian keyboard layout, capital first.
-constexpr struct {
-    char32_t capital, small;
-    Key button;
-} kCyrillic[] = {
-    {U'Й', U'й', Key::BQ},   {U'Ц', U'ц', Key::BW},   {U'У', U'у', Key::BE},
-    {U'К', U'к', Key::BR},   {U'Е', U'е', Key::BT},   {U'Н', U'н', Key::BY},
-    {U'Г', U'г', Key::BU},   {U'Ш', U'ш', Key::BI},   {U'Щ', U'щ', Key::BO},
-    {U'З', U'з', Key::BP},   {U'Ф', U'ф', Key::BA},   {U'Ы', U'ы', Key::BS},
-    {U'В', U'в', Key::BD},   {U'А', U'а', Key::BF},   {U'П', U'п', Key::BG},
-    {U'Р', U'р', Key::BH},   {U'О', U'о', Key::BJ},   {U'Л', U'л', Key::BK},
-    {U'Д', U'д', Key::BL},   {U'Я', U'я', Key::BZ},   {U'Ч', U'ч', Key::BX},
-    {U'С', U'с', Key::BC},   {U'М', U'м', Key::BV},   {U'И', U'и', Key::BB},
-    {U'Т', U'т', Key::BN},   {U'Ь', U'ь', Key::BM},   {U'Х', U'х', Key::Bpp},
-    {U'Ъ', U'ъ', Key::Bppp}, {U'Ж', U'ж', Key::Bll},  {U'Э', U'э', Key::Blll},
-    {U'Б', U'б', Key::Bmm},  {U'Ю', U'ю', Key::Bmmm},
-};
-
-// Digits in the Latin layout, the punctuation of their keys in the Russian one.
-constexpr struct {
-    char32_t c;
-    Layout layout;
-    Key button;
-} kDigitKeys[] = {
-    {U'0', Layout::Lat, Key::B0},  {U')', Layout::Rus, Key::B0},   {U'1', Layout::Lat, Key::B1},
-    {U'!', Layout::Rus, Key::B1},  {U'2', Layout::Lat, Key::B2},   {U'"', Layout::Rus, Key::B2},
-    {U'3', Layout::Lat, Key::B3},  {U'№', Layout::Rus, Key::B3},   {U'4', Layout::Lat, Key::B4},
-    {U';', Layout::Rus, Key::B4},  {U'5', Layout::Lat, Key::B5},   {U'6', Layout::Lat, Key::B6},
-    {U':', Layout::Rus, Key::B6},  {U'7', Layout::Lat, Key::B7},   {U'?', Layout::Rus, Key::B7},
-    {U'8', Layout::Lat, Key::B8},  {U'9', Layout::Lat, Key::B9},   {U'(', Layout::Rus, Key::B9},
-    {U',', Layout::Lat, Key::Bmm}, {U'.', Layout::Lat, Key::Bmmm},
-};
+// The punctuation the Russian layout puts on a digit key: that key's Russian character.
+std::optional<Key> DigitKeyPunctuation(char32_t c) {
+    for (const CodeBookEntry& e : CodeBook::Entries())
+        if (e.group == ButtonGroup::Paired && e.latin >= U'0' && e.latin <= U'9' && e.russian == c)
+            return e.key;
+    return std::nullopt;
+}
 
 } // namespace
 
@@ -49,14 +24,18 @@ std::optional<TransmissionEntry> FindTransmissionEntry(char32_t c) {
         return TransmissionEntry{Layout::Lat, CodeBook::LetterKey(static_cast<int>(c - U'A'))};
     if (c >= U'a' && c <= U'z')
         return TransmissionEntry{Layout::Lat, CodeBook::LetterKey(static_cast<int>(c - U'a'))};
-    for (const auto& d : kDigitKeys)
-        if (d.c == c)
-            return TransmissionEntry{d.layout, d.button};
-    for (const auto& l : kCyrillic)
-        if (l.capital == c || l.small == c)
-            return TransmissionEntry{Layout::Rus, l.button};
-    // Shared-sign buttons sound alike in both layouts: the layout stays as it is.
+    if (c >= U'0' && c <= U'9')
+        return TransmissionEntry{Layout::Lat, CodeBook::DigitKey(static_cast<int>(c - U'0'))};
+    if (const auto key = CodeBook::RussianLetterKey(c))
+        return TransmissionEntry{Layout::Rus, *key};
+    if (const auto key = DigitKeyPunctuation(c))
+        return TransmissionEntry{Layout::Rus, *key};
     switch (c) {
+    case U',':
+        return TransmissionEntry{Layout::Lat, Key::Bmm};
+    case U'.':
+        return TransmissionEntry{Layout::Lat, Key::Bmmm};
+    // Shared-sign buttons sound alike in both layouts: the layout stays as it is.
     case U'/':
         return TransmissionEntry{std::nullopt, Key::Bmmmm};
     case U'\\':

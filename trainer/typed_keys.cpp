@@ -34,4 +34,15 @@ std::optional<TypedKeyAction> TypedKey(int virtualKey) {
     }
 }
 
+int RussianLetterVirtualKey(char32_t letter) {
+    const auto key = CodeBook::RussianLetterKey(letter);
+    if (!key)
+        return 0;
+    for (int virtualKey = 0; virtualKey < 256; ++virtualKey)
+        if (const auto action = TypedKey(virtualKey);
+            action && std::get_if<Key>(&*action) && *std::get_if<Key>(&*action) == *key)
+            return virtualKey;
+    return 0;
+}
+
 } // namespace kelvo

@@ -16,4 +16,8 @@ using TypedKeyAction = std::variant<Key, WordGap>;
 // (among them =, the key left of 1, the keypad, Enter and Backspace).
 std::optional<TypedKeyAction> TypedKey(int virtualKey);
 
+// The virtual key of the key a Cyrillic letter lies on in the Russian layout, for
+// platforms that report the typed letter but not the key; 0 for any other character.
+int RussianLetterVirtualKey(char32_t letter);
+
 } // namespace kelvo

@@ -156,9 +156,13 @@ const CodePage& Cp1251() {
 }
 
 std::optional<std::u32string> DecodeUtf8(std::string_view data) {
-    const iconv_t cd = iconv_open(kUtf32, "UTF-8");
+    return DecodeUnicode(data, "UTF-8");
+}
+
+std::optional<std::u32string> DecodeUnicode(std::string_view data, const char* encoding) {
+    const iconv_t cd = iconv_open(kUtf32, encoding);
     if (cd == iconv_t(-1))
-        throw std::runtime_error("The C library cannot convert UTF-8");
+        throw std::runtime_error(std::string("The C library cannot convert ") + encoding);
     std::u32string out;
     out.reserve(data.size());
     bool valid = true;

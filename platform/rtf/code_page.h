@@ -51,4 +51,8 @@ const CodePage& Cp1251();
 // The characters of data when it is valid UTF-8 (no BOM handling), else nothing.
 std::optional<std::u32string> DecodeUtf8(std::string_view data);
 
+// The same for any Unicode encoding iconv knows ("UTF-16LE", "UTF-16BE"): nothing when
+// data is cut short or holds a sequence the encoding forbids, such as a lone surrogate.
+std::optional<std::u32string> DecodeUnicode(std::string_view data, const char* encoding);
+
 } // namespace kelvo::rtf

@@ -1,4 +1,4 @@
-// Plain text files: UTF-8 when valid, else Windows-1251; every line is a paragraph.
+// Plain text files: UTF-16 by its mark, UTF-8 when valid, else Windows-1251; a line a paragraph.
 #include "rtf/plain_text.h"
 
 #include "rtf/code_page.h"
@@ -11,7 +11,19 @@ namespace {
 
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
-std::u32string DecodeText(std::string_view data) {
+// Nothing when the data is no text.
+std::optional<std::u32string> DecodeText(std::string_view data) {
+    // The marks of UTF-16, with which Windows editors save "Unicode" text; such data is
+    // full of NUL bytes, so it is told apart before anything else.
+    constexpr struct {
+        std::string_view mark;
+        const char* encoding;
+    } kUtf16[] = {{"\xFF\xFE", "UTF-16LE"}, {"\xFE\xFF", "UTF-16BE"}};
+    for (const auto& [mark, encoding] : kUtf16)
+        if (data.starts_with(mark))
+            return DecodeUnicode(data.substr(mark.size()), encoding);
+    if (data.find('\0') != std::string_view::npos)
+        return std::nullopt;
     const bool bom = data.substr(0, kUtf8Bom.size()) == kUtf8Bom;
     if (auto text = DecodeUtf8(bom ? data.substr(kUtf8Bom.size()) : data))
         return std::move(*text);
@@ -27,9 +39,10 @@ std::u32string DecodeText(std::string_view data) {
 } // namespace
 
 std::optional<RichText> ReadPlainText(std::string_view data) {
-    if (data.find('\0') != std::string_view::npos)
+    const std::optional<std::u32string> decoded = DecodeText(data);
+    if (!decoded || decoded->find(U'\0') != std::u32string::npos)
         return std::nullopt;
-    const std::u32string text = DecodeText(data);
+    const std::u32string& text = *decoded;
     RichText result;
     const CharFormat plain;
     std::size_t start = 0;

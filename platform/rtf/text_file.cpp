@@ -58,6 +58,9 @@ RichText LoadTextFile(const QString& path) {
 void SaveTextFile(const QString& path, const RichText& text) {
     const std::string rtf = WriteRtf(text);
     QSaveFile file(path);
+    // A folder the user may not write keeps no temporary file; then the chosen file is
+    // emptied and written in place, as long as the user may write it.
+    file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly))
         Fail("Cannot create file \"%1\". %2", path, CreateFailureReason(path, file));
     // A short text stays in the file's buffer until flush(): a full disk shows only there,

@@ -8,6 +8,8 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QTimer>
+#include <QWindow>
 
 namespace kelvo::ui {
 
@@ -58,6 +60,24 @@ std::unique_ptr<QMimeData> CopyOf(const QMimeData* data) {
     return copy;
 }
 
+// The widget of a top-level window.
+QWidget* WidgetOf(QObject* window) {
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (static_cast<QObject*>(top->windowHandle()) == window)
+            return top;
+    return nullptr;
+}
+
+// Delivers a copy of the event to the window later.
+std::function<void()> DeliveryOf(QObject* window, QEvent* event) {
+    QPointer<QObject> receiver(window);
+    std::shared_ptr<QEvent> copy(event->clone());
+    return [receiver, copy] {
+        if (receiver)
+            QCoreApplication::sendEvent(receiver, copy.get());
+    };
+}
+
 } // namespace
 
 InputGate::InputGate(QObject* parent) : QObject(parent) {
@@ -71,45 +91,32 @@ InputGate::~InputGate() {
 
 void InputGate::run(std::function<void()> handler) {
     if (busy_) {
-        waiting_.push_back({nullptr, nullptr, std::move(handler)});
+        waiting_.push_back([this, handler = std::move(handler)] { run(handler); });
         return;
     }
     busy_ = true;
     stopRequested_ = false;
     struct Done {
-        bool& busy;
-        ~Done() { busy = false; }
-    } done{busy_};
+        InputGate& gate;
+        ~Done() {
+            gate.busy_ = false;
+            gate.handOver();
+        }
+    } done{*this};
     handler();
-    // Handed over after the handler is done, in the order it came.
-    if (!handingOver_) {
-        busy_ = false;
-        handOver();
-    }
 }
 
 void InputGate::handOver() {
-    handingOver_ = true;
-    struct Done {
-        bool& flag;
-        ~Done() { flag = false; }
-    } done{handingOver_};
-    while (!waiting_.empty()) {
-        Waiting next = std::move(waiting_.front());
-        waiting_.pop_front();
-        if (next.handler) {
-            run(std::move(next.handler));
-        } else if (next.receiver) {
-            QCoreApplication::sendEvent(next.receiver, next.event.get());
-            if (next.event->type() == QEvent::Drop)
-                dropData_.pop_front();
-        }
-    }
+    // Posted, not sent: delivered from the event loop once the handler and the event
+    // that started it are done, as if just made, in the order they came. Input that
+    // arrives meanwhile goes after them.
+    for (std::function<void()>& next : waiting_)
+        QMetaObject::invokeMethod(this, std::move(next), Qt::QueuedConnection);
+    waiting_.clear();
 }
 
 void InputGate::discardWaiting() {
     waiting_.clear();
-    dropData_.clear();
 }
 
 void InputGate::pumpWhileSounding() {
@@ -126,6 +133,8 @@ void InputGate::pumpWhileSounding() {
 }
 
 bool InputGate::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Drop && !holding_)
+        forgetDropData(static_cast<QDropEvent*>(event)->mimeData());
     if (pressSeen_ && watched->isWindowType() &&
         (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress))
         pressSeen_();
@@ -158,8 +167,54 @@ bool InputGate::holdInput(QObject* watched, QEvent* event) {
     }
     if (!IsUserInput(event))
         return false;
-    waiting_.push_back({watched, std::unique_ptr<QEvent>(event->clone()), nullptr});
+    if (auto* mouse = dynamic_cast<QMouseEvent*>(event))
+        holdMouse(watched, mouse);
+    else
+        waiting_.push_back(DeliveryOf(watched, event));
     return true;
+}
+
+void InputGate::holdMouse(QObject* window, const QMouseEvent* mouse) {
+    // Delivered to the widget under the press, and what follows the press to the same
+    // widget, as the window would: sent to the window again, the held presses would all
+    // share the pointing device's one point and take each other's places.
+    QWidget* top = WidgetOf(window);
+    if (!top) {
+        waiting_.push_back(DeliveryOf(window, const_cast<QMouseEvent*>(mouse)));
+        return;
+    }
+    QWidget* target = pressTarget_;
+    if (mouse->type() == QEvent::MouseButtonPress || mouse->type() == QEvent::MouseButtonDblClick ||
+        !target) {
+        target = top->childAt(mouse->position().toPoint());
+        if (!target)
+            target = top;
+        pressTarget_ = target;
+    }
+    if (mouse->type() == QEvent::MouseButtonRelease && mouse->buttons() == Qt::NoButton)
+        pressTarget_ = nullptr;
+    waiting_.push_back([to = QPointer<QWidget>(target), type = mouse->type(),
+                        local = target->mapFrom(top, mouse->position()),
+                        scene = mouse->scenePosition(), global = mouse->globalPosition(),
+                        button = mouse->button(), buttons = mouse->buttons(),
+                        modifiers = mouse->modifiers(), device = mouse->pointingDevice()] {
+        if (!to)
+            return;
+        QMouseEvent again(type, local, scene, global, button, buttons, modifiers, device);
+        QCoreApplication::sendEvent(to, &again);
+    });
+}
+
+void InputGate::forgetDropData(const QMimeData* data) {
+    // Kept until the drop it was copied for has been delivered.
+    for (auto it = dropData_.begin(); it != dropData_.end(); ++it) {
+        if (it->get() == data) {
+            QMimeData* kept = it->release();
+            dropData_.erase(it);
+            QTimer::singleShot(0, this, [kept] { delete kept; });
+            return;
+        }
+    }
 }
 
 void InputGate::holdDrop(QObject* window, QEvent* event) {
@@ -173,14 +228,12 @@ void InputGate::holdDrop(QObject* window, QEvent* event) {
         return;
     dropData_.push_back(CopyOf(drop->mimeData()));
     const QMimeData* data = dropData_.back().get();
-    auto enter =
-        std::make_unique<QDragEnterEvent>(drop->position().toPoint(), drop->possibleActions(), data,
-                                          drop->buttons(), drop->modifiers());
-    waiting_.push_back({window, std::move(enter), nullptr});
-    waiting_.push_back({window,
-                        std::make_unique<QDropEvent>(drop->position(), drop->possibleActions(),
-                                                     data, drop->buttons(), drop->modifiers()),
-                        nullptr});
+    QDragEnterEvent enter(drop->position().toPoint(), drop->possibleActions(), data,
+                          drop->buttons(), drop->modifiers());
+    QDropEvent dropped(drop->position(), drop->possibleActions(), data, drop->buttons(),
+                       drop->modifiers());
+    waiting_.push_back(DeliveryOf(window, &enter));
+    waiting_.push_back(DeliveryOf(window, &dropped));
 }
 
 } // namespace kelvo::ui

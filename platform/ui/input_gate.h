@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QWidget>
 
 #include <deque>
 #include <functional>
@@ -12,6 +13,8 @@
 
 class QEvent;
 class QMimeData;
+class QMouseEvent;
+class QWidget;
 
 namespace kelvo::ui {
 
@@ -52,23 +55,19 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    struct Waiting {
-        QPointer<QObject> receiver;
-        std::unique_ptr<QEvent> event;
-        std::function<void()> handler;
-    };
-
     bool holdInput(QObject* watched, QEvent* event);
     void holdDrop(QObject* window, QEvent* event);
+    void forgetDropData(const QMimeData* data);
+    void holdMouse(QObject* window, const QMouseEvent* mouse);
     void handOver();
 
-    std::deque<Waiting> waiting_;
+    std::deque<std::function<void()>> waiting_; // input to deliver, handlers to run
+    QPointer<QWidget> pressTarget_;             // where the held press went, for what follows it
     std::deque<std::unique_ptr<QMimeData>> dropData_; // kept while held drops wait
     std::function<bool()> escape_;
     std::function<void()> pressSeen_;
     bool busy_ = false;
     bool holding_ = false;
-    bool handingOver_ = false;
     bool stopRequested_ = false;
     bool eatEscapeRelease_ = false;
 };

@@ -119,17 +119,6 @@ constexpr std::pair<int, int> kUsSymbols[] = {
     {Qt::Key_Tab, vk::Tab},
 };
 
-// The Russian keyboard: the capital letters in the order of the US keys they lie on.
-constexpr std::pair<char16_t, int> kRussianKeys[] = {
-    {u'Й', 'Q'},          {u'Ц', 'W'},           {u'У', 'E'},      {u'К', 'R'}, {u'Е', 'T'},
-    {u'Н', 'Y'},          {u'Г', 'U'},           {u'Ш', 'I'},      {u'Щ', 'O'}, {u'З', 'P'},
-    {u'Х', vk::Oem4},     {u'Ъ', vk::Oem6},      {u'Ф', 'A'},      {u'Ы', 'S'}, {u'В', 'D'},
-    {u'А', 'F'},          {u'П', 'G'},           {u'Р', 'H'},      {u'О', 'J'}, {u'Л', 'K'},
-    {u'Д', 'L'},          {u'Ж', vk::Oem1},      {u'Э', vk::Oem7}, {u'Я', 'Z'}, {u'Ч', 'X'},
-    {u'С', 'C'},          {u'М', 'V'},           {u'И', 'B'},      {u'Т', 'N'}, {u'Ь', 'M'},
-    {u'Б', vk::OemComma}, {u'Ю', vk::OemPeriod}, {u'Ё', vk::Oem3},
-};
-
 } // namespace
 
 int VirtualKeyFromXkbKeycode(std::uint32_t keycode) {
@@ -141,7 +130,7 @@ int VirtualKeyFromXkbKeycode(std::uint32_t keycode) {
     return 0;
 }
 
-int VirtualKeyFromQtKey(int qtKey, bool keypad) {
+int VirtualKeyFromQtKey(int qtKey, bool keypad, OtherLayoutKey otherLayout) {
     if (keypad)
         return qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9 ? vk::Numpad0 + (qtKey - Qt::Key_0) : 0;
     if ((qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) || (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z))
@@ -149,16 +138,15 @@ int VirtualKeyFromQtKey(int qtKey, bool keypad) {
     for (const auto& [key, code] : kUsSymbols)
         if (key == qtKey)
             return code;
-    for (const auto& [letter, code] : kRussianKeys)
-        if (letter == qtKey)
-            return code;
-    return 0;
+    // Qt's code of any other character is the character itself (a capital for letters).
+    return otherLayout && qtKey > 0 && qtKey < 0x110000 ? otherLayout(char32_t(qtKey)) : 0;
 }
 
-int VirtualKeyOf(const QKeyEvent& event) {
+int VirtualKeyOf(const QKeyEvent& event, OtherLayoutKey otherLayout) {
     if (event.nativeScanCode() != 0)
         return VirtualKeyFromXkbKeycode(event.nativeScanCode());
-    return VirtualKeyFromQtKey(event.key(), event.modifiers().testFlag(Qt::KeypadModifier));
+    return VirtualKeyFromQtKey(event.key(), event.modifiers().testFlag(Qt::KeypadModifier),
+                               otherLayout);
 }
 
 } // namespace kelvo::ui

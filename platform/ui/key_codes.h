@@ -31,11 +31,15 @@ inline constexpr int Oem7 = 222;      // ' and Russian э
 // From an XKB keycode (the evdev code + 8, what X11 and Wayland report); 0 if unknown.
 int VirtualKeyFromXkbKeycode(std::uint32_t keycode);
 
+// The key of a character the US layout does not type, by where another layout puts it
+// (the caller knows that layout); 0 if unknown.
+using OtherLayoutKey = int (*)(char32_t character);
+
 // From a Qt key, for platforms that report no scan code: the US key that types the
-// character, Cyrillic letters by their place on the Russian keyboard; 0 if unknown.
-int VirtualKeyFromQtKey(int qtKey, bool keypad);
+// character, else what otherLayout says; 0 if unknown.
+int VirtualKeyFromQtKey(int qtKey, bool keypad, OtherLayoutKey otherLayout = nullptr);
 
 // The virtual-key code of the key of the event.
-int VirtualKeyOf(const QKeyEvent& event);
+int VirtualKeyOf(const QKeyEvent& event, OtherLayoutKey otherLayout = nullptr);
 
 } // namespace kelvo::ui

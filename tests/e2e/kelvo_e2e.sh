@@ -143,6 +143,14 @@ click() {
     xdotool mousemove --window "$window" $((ox + x)) $((oy + y)) sleep 0.1 click 1
 }
 
+# Clicks two sign buttons, the second while the first one's sign sounds.
+click_twice() {
+    local window=$1 first=$2 second=$3
+    local -n at1=$first at2=$second
+    click "$window" "${at1[@]}"
+    click "$window" "${at2[@]}"
+}
+
 # Runs an input action and waits until what it sounded is over.
 #   sounding RECORDING TIMEOUT ACTION...
 sounding() {
@@ -218,7 +226,7 @@ wait_exit() {
 }
 
 # The trainer's sign buttons and controls, client-area points inside them.
-readonly BA=(56 160) EDITOR=(120 40) START=(260 64) LAT=(332 64) TEMPO=(440 64)
+readonly BA=(56 160) BE=(136 128) EDITOR=(120 40) START=(260 64) LAT=(332 64) TEMPO=(440 64)
 readonly SOUND_CARD=(588 20)
 
 # --- the trainer ------------------------------------------------------------------------
@@ -233,6 +241,8 @@ run_trainer() {
 
     # A click on a sign button: the Latin A.
     sounding "$recording" 30 click "$window" "${BA[@]}"
+    # A click made while a sign sounds waits for it: the two follow as in a text.
+    sounding "$recording" 30 click_twice "$window" BA BE
     # Keys typed into the editor; the focus starts on BA, so a click moves it there first.
     # They are typed quickly, so that each key waits for the sign before it and the
     # signs follow each other without a pause of their own.
@@ -251,7 +261,7 @@ run_trainer() {
     sounding "$recording" 300 click "$window" "${LAT[@]}"
 
     exit_trainer "$window" "$pid"
-    "$check" check "$recording" --tone 800 --text 50 a --text 50 "hello e" \
+    "$check" check "$recording" --tone 800 --text 50 a --text 50 ae --text 50 "hello e" \
         --text 50 "hello e" --training 30 lat || fail "the trainer's sound is not the model's"
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <string_view>
 
 namespace kelvo::rtf {
 namespace {
@@ -47,6 +48,9 @@ INSTANTIATE_TEST_SUITE_P(
                     PlainCase{"utf8_lf.txt", "Привет, мир!\nЁлка, ёж, №5\nαβγ 😀"},
                     PlainCase{"utf8_bom_crlf.txt", "Привет, мир!\nЁлка, ёж, №5\nαβγ 😀"},
                     PlainCase{"utf8_cr.txt", "Привет, мир!\nЁлка, ёж, №5\nαβγ 😀"},
+                    // Windows editors' "Unicode": UTF-16 after its mark, either byte order.
+                    PlainCase{"utf16le_crlf.txt", "Привет, мир!\nЁлка, ёж, №5\nαβγ 😀"},
+                    PlainCase{"utf16be_lf.txt", "Привет, мир!\nЁлка, ёж, №5\nαβγ 😀"},
                     // CR CR LF is two line ends; a final line end leaves an empty line.
                     PlainCase{"mixed_ends.txt", "a\nb\nc\nd\n\ne\n"},
                     // 0x98 is the one byte Windows-1251 leaves undefined.
@@ -70,6 +74,49 @@ TEST(PlainText, BrokenUtf8IsWindows1251) {
     EXPECT_EQ(Dump(*ReadPlainText("\xED\xA0\x80")), "н\u00A0Ђ");
     EXPECT_EQ(Dump(*ReadPlainText("ok \xD0")), "ok Р");
     EXPECT_EQ(Dump(*ReadPlainText("\xEF\xBB\xBF\xFF")), "п»їя");
+}
+
+TEST(PlainText, Utf16MustBeWhole) {
+    using namespace std::string_view_literals;
+    const struct {
+        std::string_view data;
+        const char* expected; // nullptr: not text
+    } cases[] = {
+        {"\xFF\xFE"sv, ""},
+        {"\xFF\xFE"
+         "A\0\r\0\n\0"sv,
+         "A\n"},
+        {"\xFE\xFF"
+         "\xD8\x3D\xDE\x00"sv,
+         "😀"}, // a surrogate pair
+        {"\xFF\xFE"
+         "A\0B"sv,
+         nullptr}, // an odd byte count
+        {"\xFF\xFE"
+         "\x3D\xD8"sv,
+         nullptr}, // a high surrogate at the end
+        {"\xFF\xFE"
+         "\x3D\xD8"
+         "A\0"sv,
+         nullptr}, // ... before a letter
+        {"\xFF\xFE"
+         "\x00\xDE"
+         "A\0"sv,
+         nullptr}, // a lone low surrogate
+        {"\xFF\xFE"
+         "A\0\0\0"sv,
+         nullptr}, // a NUL character
+        {"\xFF\xFE\0\0"
+         "A\0\0\0"sv,
+         nullptr}, // UTF-32 is not taken for text
+    };
+    for (const auto& c : cases) {
+        const auto text = ReadPlainText(c.data);
+        ASSERT_EQ(text.has_value(), c.expected != nullptr) << testing::PrintToString(c.data);
+        if (text) {
+            EXPECT_EQ(Dump(*text), c.expected);
+        }
+    }
 }
 
 TEST(PlainText, RtfLookalikeIsPlainText) {

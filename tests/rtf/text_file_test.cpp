@@ -1,4 +1,5 @@
 // Opening and saving text files: what is read, what is written, and every failure.
+#include "error_of.h"
 #include "file_fixture.h"
 #include "rich_text_markup.h"
 #include "rtf/text_document.h"
@@ -33,15 +34,7 @@ void WriteFile(const QString& path, const QByteArray& data) {
     ASSERT_TRUE(kelvo::test::WriteFileBytes(path, data));
 }
 
-// The message of the exception the call throws; "" when it does not throw.
-template <typename Call> std::string ErrorOf(Call call) {
-    try {
-        call();
-    } catch (const std::runtime_error& e) {
-        return e.what();
-    }
-    return "";
-}
+using kelvo::test::ErrorOf;
 
 class TextFile : public testing::Test {
 protected:
@@ -145,18 +138,39 @@ TEST_F(TextFile, CreateErrorsNameTheFullPathAndTheReason) {
     EXPECT_TRUE(QFileInfo(Path("folder.txt")).isDir());
 }
 
-TEST_F(TextFile, ReadOnlyFolderCannotBeWritten) {
+// A folder that refuses new files holds no temporary file: a file the user may write is
+// emptied and written in place; a new file, or one the user may not write, is refused.
+TEST_F(TextFile, SaveIntoAFolderThatRefusesNewFiles) {
     if (geteuid() == 0)
         GTEST_SKIP() << "root writes whatever the folder's mode";
     ASSERT_TRUE(QDir(dir_.path()).mkdir("locked"));
-    ASSERT_TRUE(
-        QFile::setPermissions(Path("locked"), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-    const std::string message = ErrorOf([&] { SaveTextFile(Path("locked/x.txt"), Markup("a")); });
-    QFile::setPermissions(Path("locked"),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    EXPECT_EQ(
-        message.rfind("Cannot create file \"" + Path("locked/x.txt").toStdString() + "\". ", 0), 0u)
-        << message;
+    const QString locked = Path("locked");
+    WriteFile(locked + "/old.txt", QByteArray(100000, 'x'));
+    WriteFile(locked + "/readonly.txt", "kept");
+    const auto mode = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
+    ASSERT_TRUE(QFile::setPermissions(locked + "/old.txt", mode));
+    ASSERT_TRUE(QFile::setPermissions(locked + "/readonly.txt", QFileDevice::ReadOwner));
+    ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    struct Unlock {
+        QString folder;
+        ~Unlock() {
+            QFile::setPermissions(folder, QFile::permissions(folder) | QFileDevice::WriteOwner);
+        }
+    } unlock{locked};
+
+    SaveTextFile(locked + "/old.txt", Markup("new [b|text]"));
+    EXPECT_EQ(Dump(LoadTextFile(locked + "/old.txt")), "new [b|text]");
+    EXPECT_LT(ReadFileBytes(locked + "/old.txt").size(), 1000); // emptied first
+    const QFileDevice::Permissions ownerGroupOther(0x7077);
+    EXPECT_EQ(QFile::permissions(locked + "/old.txt") & ownerGroupOther, mode & ownerGroupOther);
+
+    for (const char* name : {"readonly.txt", "new.txt"}) {
+        const QString path = locked + "/" + name;
+        EXPECT_EQ(ErrorOf([&] { SaveTextFile(path, Markup("a")); }),
+                  "Cannot create file \"" + path.toStdString() + "\". Permission denied");
+    }
+    EXPECT_EQ(ReadFileBytes(locked + "/readonly.txt"), "kept");
+    EXPECT_EQ(QDir(locked).entryList(QDir::Files), (QStringList{"old.txt", "readonly.txt"}));
 }
 
 // A file size limit makes the write fail halfway, even for root: the old file must stay

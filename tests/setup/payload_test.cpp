@@ -1,4 +1,6 @@
 // The build's payload folder: setup with byte-for-byte copies of what it installs.
+#include "file_fixture.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -6,10 +8,7 @@
 
 namespace {
 
-QByteArray ReadFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using kelvo::test::ReadFileBytes;
 
 TEST(PayloadTest, HoldsSetupAndCopiesOfTheTrainerAndTones) {
     const QString payload = KELVO_PAYLOAD_DIR;
@@ -27,9 +26,9 @@ TEST(PayloadTest, HoldsSetupAndCopiesOfTheTrainerAndTones) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.payload);
-        const QByteArray source = ReadFile(row.source);
+        const QByteArray source = ReadFileBytes(row.source);
         ASSERT_FALSE(source.isEmpty());
-        EXPECT_EQ(ReadFile(payload + "/" + row.payload), source);
+        EXPECT_EQ(ReadFileBytes(payload + "/" + row.payload), source);
     }
     EXPECT_TRUE(QFileInfo(payload + "/12345670.ke_").isExecutable());
 }

@@ -3,12 +3,11 @@
 #include "shell/shortcut_file.h"
 
 #include "desktop_file_check.h"
+#include "scratch_files.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 
 #include <sys/stat.h>
@@ -18,20 +17,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using test::ReadFileText;
 
 class ShortcutFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "shortcut_file_XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-    fs::path dir_;
+    test::ScratchFolder scratch_{"shortcut_file"};
+    const fs::path dir_ = scratch_.path();
 };
 
 TEST(ShortcutNameTest, ExtensionIsReplacedByDesktop) {
@@ -73,22 +64,22 @@ TEST_F(ShortcutFileTest, TakenNamesAreNumberedAroundAndKept) {
         fs::remove_all(dir_);
         fs::create_directory(dir_);
         for (const std::string& name : c.taken)
-            std::ofstream(dir_ / name) << "taken";
+            test::WriteFileText(dir_ / name, "taken");
         EXPECT_EQ(SaveShortcut("/opt/k/kelvo", (dir_ / c.requested).string(), {}),
                   (dir_ / c.written).string());
         EXPECT_EQ(test::ReadDesktopEntry(dir_ / c.written).at("Name"), "Kelvo");
         for (const std::string& name : c.taken)
-            EXPECT_EQ(ReadFile(dir_ / name), "taken") << name;
+            EXPECT_EQ(ReadFileText(dir_ / name), "taken") << name;
     }
 }
 
 TEST_F(ShortcutFileTest, EntryStartsTheTargetInItsFolder) {
     const std::string written = SaveShortcut("/opt/k/kelvo", (dir_ / "Kelvo.lnk").string(), {});
-    EXPECT_EQ(ReadFile(written), "[Desktop Entry]\n"
-                                 "Type=Application\n"
-                                 "Name=Kelvo\n"
-                                 "Exec=/opt/k/kelvo\n"
-                                 "Path=/opt/k/\n");
+    EXPECT_EQ(ReadFileText(written), "[Desktop Entry]\n"
+                                     "Type=Application\n"
+                                     "Name=Kelvo\n"
+                                     "Exec=/opt/k/kelvo\n"
+                                     "Path=/opt/k/\n");
     struct stat info {};
     ASSERT_EQ(::stat(written.c_str(), &info), 0);
     EXPECT_TRUE(info.st_mode & S_IXUSR);

@@ -7,6 +7,15 @@
 
 namespace kelvo::test {
 
+std::string SignTimeline(std::string_view code) {
+    std::string out;
+    for (std::size_t i = 0; i < code.size(); ++i) {
+        out += code[i] == '-' ? "t150" : "t50";
+        out += i + 1 < code.size() ? " s50 " : " s150";
+    }
+    return out;
+}
+
 int Stretch::ms() const {
     return static_cast<int>(std::lround(static_cast<double>(length) * 1000 / audio::kSampleRate));
 }

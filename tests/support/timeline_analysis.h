@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kelvo::test {
@@ -24,6 +25,10 @@ std::vector<Stretch> SplitTimeline(std::span<const audio::Sample> samples,
 
 // The stretches written as "t50 s50 t150 s150" (tone / silence and milliseconds).
 std::string Describe(const std::vector<Stretch>& stretches);
+
+// What a sign ("." and "-") sounds like at the start-up tempo, as Describe writes it:
+// "-." gives "t150 s50 t50 s150"; an empty sign gives "".
+std::string SignTimeline(std::string_view code);
 
 // Frequency of a tone from its zero crossings, in hertz.
 double MeasureFrequency(std::span<const audio::Sample> tone);

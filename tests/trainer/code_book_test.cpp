@@ -1,6 +1,8 @@
 // The code book and the sign buttons' action: every button in both layouts.
 #include "code_book.h"
 #include "keyboard_actions.h"
+#include "sign_listener.h"
+#include "utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -10,26 +12,7 @@
 namespace kelvo {
 namespace {
 
-// Turns the keyer's beeps back into a sign: a tone of DashTime is a dash.
-class SignListener : public audio::SpeakerOutput, public audio::WaveOutput {
-public:
-    void Beep(int freq, int ms) override {
-        if (freq != 32000)
-            heard += ms == 150 ? '-' : '.';
-    }
-    void setFileName(const std::string& f) override { file_ = f; }
-    const std::string& fileName() const override { return file_; }
-    void Open() override {}
-    void Play() override { throw std::runtime_error("No MCI device open"); }
-    void Pause() override {}
-    void Stop() override {}
-    void Previous() override {}
-
-    std::string heard;
-
-private:
-    std::string file_;
-};
+using test::SignListener;
 
 class FakeWindow : public KeyboardHost {
 public:
@@ -164,6 +147,16 @@ TEST(CodeBookTest, GroupsCaptionsAndCharacters) {
         if (e.latin) {
             EXPECT_TRUE(latin.insert(e.latin).second) << e.name;
         }
+        // The caption shows the button's characters: the Russian column is the one the
+        // transmission, the training and the typed Cyrillic letters all take their keys from.
+        std::u32string shown;
+        if (e.group != ButtonGroup::RussianOnly)
+            shown += e.key == Key::BE ? U'Е' : e.key == Key::BC ? U'С' : e.latin;
+        if (e.group == ButtonGroup::Paired)
+            shown += U' ';
+        if (e.group != ButtonGroup::SharedSign)
+            shown += e.russian;
+        EXPECT_EQ(e.caption, test::Utf8(shown)) << e.name;
         EXPECT_LE(SignPicture(e.russianSign).size(), 24u);
     }
     EXPECT_EQ(paired, 37);

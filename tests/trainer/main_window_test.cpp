@@ -10,12 +10,15 @@
 #include "ui/error_report.h"
 #include "ui/message_box.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
@@ -92,6 +95,27 @@ private:
         QCoreApplication::sendEvent(w->REdit, &release);
     }
 
+    // Input events as the window system hands them to the window.
+    void postToWindow(QEvent* event) { QCoreApplication::postEvent(w->windowHandle(), event); }
+    void postClick(QWidget* target) {
+        const QPointF at = target->mapTo(w.get(), target->rect().center());
+        for (auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+            postToWindow(new QMouseEvent(
+                type, at, w->mapToGlobal(at), Qt::LeftButton,
+                type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier));
+    }
+    void postEscape() {
+        for (auto type : {QEvent::KeyPress, QEvent::KeyRelease})
+            postToWindow(new QKeyEvent(type, Qt::Key_Escape, Qt::NoModifier));
+    }
+    // What clicking the keys one after another sounds like.
+    QString heardAlone(std::initializer_list<Key> keys) {
+        sink->clear();
+        for (Key k : keys)
+            QTest::mouseClick(button(k), Qt::LeftButton);
+        return Heard(*sink);
+    }
+
 private slots:
     void init() {
         PutToneFiles(true);
@@ -135,23 +159,8 @@ private slots:
         QVERIFY(boxes.isEmpty());
     }
 
+    // Where each control stands is in everyControlInItsPlace; here the menu and resizing.
     void layoutOfTheKeyboard() {
-        const struct {
-            Key key;
-            QRect geometry;
-        } keys[] = {{Key::B1, {4, 84, 41, 25}},   {Key::B_, {484, 84, 41, 25}},
-                    {Key::BQ, {20, 116, 41, 25}}, {Key::Bppp, {548, 116, 41, 25}},
-                    {Key::BA, {36, 148, 41, 25}}, {Key::Bllll, {564, 148, 41, 25}},
-                    {Key::BZ, {52, 180, 41, 25}}, {Key::Bmmmm, {484, 180, 41, 25}}};
-        for (const auto& k : keys)
-            QCOMPARE(button(k.key)->geometry(), k.geometry);
-        QCOMPARE(w->B__->geometry(), QRect(532, 84, 41, 25));
-        QCOMPARE(w->BRL->geometry(), QRect(532, 180, 57, 25));
-        QCOMPARE(w->REdit->geometry(), QRect(4, 4, 237, 73));
-        QCOMPARE(button(Key::BE)->text(), QStringLiteral("Е у"));
-        QCOMPARE(button(Key::B3)->text(), QStringLiteral("3 №"));
-        QCOMPARE(w->BTrainingRus->toolTip(), QStringLiteral("Training for Rus"));
-        QVERIFY(w->CQ->isHidden());
         QCOMPARE(w->menuBar()->actions().size(), 2);
         QCOMPARE(w->Mfile->title(), QStringLiteral("File"));
         QStringList items;
@@ -166,20 +175,116 @@ private slots:
         QCOMPARE(w->REdit->geometry(), QRect(4, 4, 237, 73));
     }
 
-    void tabOrder() {
-        QStringList order;
-        QWidget* widget = button(Key::BA);
-        for (int i = 0; i < 300; ++i, widget = widget->nextInFocusChain())
-            if (widget->focusPolicy() & Qt::TabFocus && widget->isVisibleTo(w.get()))
-                order << widget->objectName();
-        const QStringList expected =
+    // Every control of the window: place, size, caption, font height and tool tip. A
+    // label's size is that of its text.
+    void everyControlInItsPlace() {
+        struct Control {
+            QString name;
+            QRect geometry; // labels: only the place
+            QString caption;
+            int fontPixels;
+            QString toolTip;
+        };
+        QList<Control> controls;
+        const struct {
+            int top, left;
+            const char* keys; // name and caption, "|" between keys
+        } keyRows[] = {
+            {84, 4, "B1 1 !|B2 2 \"|B3 3 №|B4 4 ;|B5 5|B6 6 :|B7 7 ?|B8 8|B9 9 (|B0 0 )|B_ -|B__ "},
+            {116, 20,
+             "BQ Q й|BW W ц|BE Е у|BR R к|BT T е|BY Y н|BU U г|BI I ш|BO O щ|BP P з|"
+             "Bpp х|Bppp ъ"},
+            {148, 36,
+             "BA A ф|BS S ы|BD D в|BF F а|BG G п|BH H р|BJ J о|BK K л|BL L д|Bll ж|"
+             "Blll ' э|Bllll \\"},
+            {180, 52, "BZ Z я|BX X ч|BC С с|BV V м|BB B и|BN N т|BM M ь|Bmm , б|Bmmm . ю|Bmmmm /"},
+        };
+        for (const auto& row : keyRows) {
+            const QStringList keys = QString::fromUtf8(row.keys).split('|');
+            for (int i = 0; i < keys.size(); ++i) {
+                const QString name = keys[i].section(' ', 0, 0);
+                controls.append({name, QRect(row.left + 48 * i, row.top, 41, 25),
+                                 keys[i].section(' ', 1), name == "Bllll" ? 11 : 17, ""});
+            }
+        }
+        QCOMPARE(controls.size(), 46);
+        controls += QList<Control>{
+            {"REdit", {4, 4, 237, 73}, "", 11, ""},
+            {"LMGr", {248, 12, 0, 0}, "", 19, ""},
+            {"BStart", {244, 56, 33, 17}, "Start", 11, ""},
+            {"BTrainingNum", {280, 56, 33, 17}, "Num", 11, "Training for Num"},
+            {"BTrainingLat", {316, 56, 33, 17}, "Lat", 11, "Training for Lat"},
+            {"BTrainingRus", {352, 56, 33, 17}, "Rus", 11, "Training for Rus"},
+            {"SBTempo", {388, 56, 105, 17}, "", 11, ""},
+            {"SBTone", {496, 56, 109, 17}, "", 11, ""},
+            {"LTemp", {408, 40, 0, 0}, "Tempo", 11, ""},
+            {"LTempo", {444, 40, 0, 0}, "  80", 11, ""},
+            {"LTon", {524, 40, 0, 0}, "Tone", 11, ""},
+            {"LTone", {556, 40, 0, 0}, "800", 11, ""},
+            {"LSystem", {408, 12, 0, 0}, "System", 13, ""},
+            {"RadioButton2", {456, 12, 17, 17}, "", 11, ""},
+            {"LSBlaster", {492, 12, 0, 0}, "SoundBlaster:", 13, ""},
+            {"RBSBlaster", {580, 12, 17, 17}, "", 11, ""},
+            {"LRL", {8, 180, 0, 0}, "Lat", 19, ""},
+            {"BRL", {532, 180, 57, 25}, "Rus/Lat", 11, ""},
+            {"CQ", {5, 210, 61, 20}, "CQ", 11, ""},
+        };
+        for (const Control& c : controls) {
+            auto* widget = w->findChild<QWidget*>(c.name);
+            QVERIFY2(widget, qPrintable(c.name));
+            QString caption;
+            if (auto* label = qobject_cast<QLabel*>(widget)) {
+                caption = label->text();
+                QCOMPARE(label->pos(), c.geometry.topLeft());
+                QVERIFY2(label->size() == label->sizeHint(), qPrintable(c.name));
+            } else {
+                if (auto* b = qobject_cast<QAbstractButton*>(widget))
+                    caption = b->text();
+                else if (auto* edit = qobject_cast<QTextEdit*>(widget))
+                    caption = edit->toPlainText();
+                QVERIFY2(widget->geometry() == c.geometry, qPrintable(c.name));
+            }
+            QVERIFY2(caption == c.caption, qPrintable(c.name + ": " + caption));
+            QVERIFY2(widget->font().pixelSize() == c.fontPixels, qPrintable(c.name));
+            QVERIFY2(widget->toolTip() == c.toolTip, qPrintable(c.name));
+            QCOMPARE(widget->isVisible(), c.name != QLatin1String("CQ"));
+        }
+        // No menu item has a keyboard shortcut.
+        for (QAction* menu : w->menuBar()->actions())
+            for (QAction* item : menu->menu()->actions())
+                QVERIFY2(item->shortcut().isEmpty(), qPrintable(item->text()));
+    }
+
+    // Tab and Shift+Tab pressed on whatever has the focus visit every control in the
+    // designed order, the unselected radio button too, and wrap around.
+    void tabOrderByTabPresses() {
+        const QStringList order =
             QString("BA BQ BW BE BR BT BY BU BI BO BP Bpp Bppp BS BD BF BG BH "
                     "BJ BK BL Bll Blll BZ BX BC BV BB BN BM Bmm Bmmm Bmmmm "
                     "B1 B2 B3 B4 B5 B6 B7 B8 B9 B0 B_ B__ SBTempo SBTone "
                     "BStart BRL Bllll RBSBlaster RadioButton2 REdit "
                     "BTrainingNum BTrainingLat BTrainingRus")
                 .split(' ');
-        QCOMPARE(order.mid(0, expected.size()).join(' '), expected.join(' '));
+        QApplication::setActiveWindow(w.get());
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QCOMPARE(QApplication::focusWidget(), button(Key::BA));
+        auto press = [](Qt::KeyboardModifiers mods) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, mods);
+            return QApplication::focusWidget()->objectName();
+        };
+        QStringList forward{QApplication::focusWidget()->objectName()};
+        for (int i = 0; i < order.size(); ++i)
+            forward << press(Qt::NoModifier);
+        QCOMPARE(forward, order + QStringList{"BA"});
+        QStringList backward{QApplication::focusWidget()->objectName()};
+        for (int i = 0; i < order.size(); ++i)
+            backward << press(Qt::ShiftModifier);
+        QStringList reversed(order.rbegin(), order.rend());
+        QCOMPARE(backward, QStringList{"BA"} + reversed);
+        // Tab left the radio buttons as they were, and sounded nothing.
+        QVERIFY(w->RadioButton2->isChecked());
+        QVERIFY(!w->RBSBlaster->isChecked());
+        QVERIFY(sink->samples().empty());
     }
 
     void tempoBar_data() {
@@ -189,10 +294,17 @@ private slots:
         QTest::newRow("31") << 31 << "  90";
         QTest::newRow("40") << 40 << "  90";
         QTest::newRow("41") << 41 << "  80";
+        QTest::newRow("50") << 50 << "  80";
         QTest::newRow("51") << 51 << "  70";
+        QTest::newRow("60") << 60 << "  70";
+        QTest::newRow("61") << 61 << "  65";
         QTest::newRow("65") << 65 << "  65";
+        QTest::newRow("70") << 70 << "  65";
+        QTest::newRow("71") << 71 << "  60";
         QTest::newRow("80") << 80 << "  60";
+        QTest::newRow("81") << 81 << "  50";
         QTest::newRow("90") << 90 << "  50";
+        QTest::newRow("91") << 91 << "  40";
         QTest::newRow("100") << 100 << "  40";
         QTest::newRow("held at 100") << 250 << "  40";
         QTest::newRow("held at 30") << 2 << "  100";
@@ -330,6 +442,34 @@ private slots:
         QCOMPARE(Heard(*sink), QStringLiteral("t50 s50 t150 s150"));
     }
 
+    // After a failed open, the next open that succeeds brings the sound back: a move of
+    // the tone bar, or the sound card selected again.
+    void toneFileIsTriedAgain_data() {
+        QTest::addColumn<bool>("moveTheBar");
+        QTest::newRow("bar moved") << true;
+        QTest::newRow("sound card selected again") << false;
+    }
+    void toneFileIsTriedAgain() {
+        QFETCH(bool, moveTheBar);
+        PutToneFiles(false);
+        w->RBSBlaster->click();
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY(!w->timeline().player().isOpen());
+        PutToneFiles(true);
+        if (moveTheBar) {
+            w->SBTone->setValue(1200);
+        } else {
+            w->RadioButton2->click();
+            w->RBSBlaster->click();
+        }
+        QCOMPARE(boxes.size(), 1); // no new error
+        QVERIFY(w->timeline().player().isOpen());
+        QTest::mouseClick(button(Key::BA), Qt::LeftButton);
+        QCOMPARE(Heard(*sink), QStringLiteral("t50 s50 t150 s150"));
+        QVERIFY(qAbs(test::LongestToneFrequency(sink->samples()) - (moveTheBar ? 800 : 400)) < 2);
+        QCOMPARE(boxes.size(), 1);
+    }
+
     void clickOnAKey() {
         QTest::mouseClick(button(Key::BA), Qt::LeftButton);
         QCOMPARE(Heard(*sink), QStringLiteral("t50 s50 t150 s150"));
@@ -355,10 +495,16 @@ private slots:
         QCOMPARE(w->LRL->text(), QStringLiteral("Rus"));
         w->BRL->click();
         QCOMPARE(w->LRL->text(), QStringLiteral("Lat"));
+        // Greyed as a run left it: the blank key brings back the colour and the pictures.
+        QPalette grey = w->REdit->palette();
+        grey.setColor(QPalette::Base, w->palette().color(QPalette::Button));
+        w->REdit->setPalette(grey);
+        QVERIFY(w->editorIsGrey());
         state().ShowSigns = 0;
         w->B__->click();
         QCOMPARE(state().ShowSigns, 1);
         QVERIFY(!w->editorIsGrey());
+        QCOMPARE(w->REdit->palette().color(QPalette::Base), w->palette().color(QPalette::Base));
         QVERIFY(sink->samples().empty());
     }
 
@@ -368,9 +514,9 @@ private slots:
         QTest::addColumn<int>("modifiers");
         QTest::addColumn<QString>("layout");
         QTest::addColumn<QString>("heard");
+        // Every key by its scan code is in everyTypedKeyInBothLayouts; here the modifiers,
+        // and keys known only by the character typed.
         const QString a = "t50 s50 t150 s150", ef = "t50 s50 t50 s50 t150 s50 t50 s150";
-        QTest::newRow("A by scan code") << int(Qt::Key_A) << 38 << 0 << "Lat" << a;
-        QTest::newRow("A by scan code, Rus") << int(Qt::Key_A) << 38 << 0 << "Rus" << ef;
         QTest::newRow("ф typed, A key, Lat") << 0x424 << 38 << 0 << "Lat" << a;
         QTest::newRow("A by Qt key") << int(Qt::Key_A) << 0 << 0 << "Lat" << a;
         QTest::newRow("Shift+A") << int(Qt::Key_A) << 38 << int(Qt::ShiftModifier) << "Lat" << a;
@@ -378,28 +524,8 @@ private slots:
         QTest::newRow("! on the 1 key")
             << int(Qt::Key_Exclam) << 0 << int(Qt::ShiftModifier) << "Lat"
             << "t50 s50 t150 s50 t150 s50 t150 s50 t150 s150";
-        QTest::newRow("х by scan code of [") << int(Qt::Key_BracketLeft) << 34 << 0 << "Rus"
-                                             << "t50 s50 t50 s50 t50 s50 t50 s150";
-        QTest::newRow("[ in Lat") << int(Qt::Key_BracketLeft) << 34 << 0 << "Lat"
-                                  << "";
-        QTest::newRow("minus") << int(Qt::Key_Minus) << 20 << 0 << "Lat"
-                               << "t150 s50 t50 s50 t50 s50 t50 s50 t50 s50 t150 s150";
-        QTest::newRow("space") << int(Qt::Key_Space) << 65 << 0 << "Lat"
-                               << "s450";
-        QTest::newRow("= key") << int(Qt::Key_Equal) << 21 << 0 << "Lat"
-                               << "";
-        QTest::newRow("key left of 1") << int(Qt::Key_QuoteLeft) << 49 << 0 << "Lat"
-                                       << "";
-        QTest::newRow("keypad 5") << int(Qt::Key_5) << 84 << int(Qt::KeypadModifier) << "Lat"
-                                  << "";
         QTest::newRow("keypad 5, Qt key") << int(Qt::Key_5) << 0 << int(Qt::KeypadModifier) << "Lat"
                                           << "";
-        QTest::newRow("Enter") << int(Qt::Key_Return) << 36 << 0 << "Lat"
-                               << "";
-        QTest::newRow("Backspace") << int(Qt::Key_Backspace) << 22 << 0 << "Lat"
-                                   << "";
-        QTest::newRow("Shift") << int(Qt::Key_Shift) << 50 << 0 << "Lat"
-                               << "";
     }
     void typedKeys() {
         QFETCH(int, qtKey);
@@ -411,6 +537,111 @@ private slots:
             w->BRLClick();
         releaseKey(qtKey, quint32(scanCode), Qt::KeyboardModifiers(modifiers));
         QCOMPARE(Heard(*sink), heard);
+    }
+
+    // Every row of the typed-key table, pressed and released in the editor as the window
+    // system delivers it (with the key's XKB keycode), in both layouts: the sign of the
+    // row's button in that layout, or nothing.
+    void everyTypedKeyInBothLayouts() {
+        struct Row {
+            int virtualKey;
+            quint32 keycode; // the physical key: evdev code + 8
+            QString button;  // "" runs nothing, "CQ" the word gap
+        };
+        QList<Row> rows;
+        // The physical rows of a PC keyboard, as evdev numbers them.
+        const struct {
+            const char* keys;
+            quint32 first;
+        } physical[] = {{"1234567890", 10}, {"QWERTYUIOP", 24}, {"ASDFGHJKL", 38}, {"ZXCVBNM", 52}};
+        for (const auto& p : physical)
+            for (int i = 0; p.keys[i]; ++i)
+                rows.append({p.keys[i], p.first + quint32(i), QStringLiteral("B") + p.keys[i]});
+        rows +=
+            QList<Row>{{32, 65, "CQ"},    {189, 20, "B_"},    {219, 34, "Bpp"},   {221, 35, "Bppp"},
+                       {186, 47, "Bll"},  {222, 48, "Blll"},  {220, 51, "Bllll"}, {188, 59, "Bmm"},
+                       {190, 60, "Bmmm"}, {191, 61, "Bmmmm"}, {192, 49, ""},      {187, 21, ""},
+                       {13, 36, ""},      {8, 22, ""},        {96 + 5, 84, ""},   {16, 50, ""}};
+        QCOMPARE(rows.size(), 36 + 16);
+        w->REdit->setFocus();
+        for (const Row& row : rows) {
+            for (const char* layout : {"Lat", "Rus"}) {
+                const QString where =
+                    QStringLiteral("key %1 in %2").arg(row.virtualKey).arg(layout);
+                if (w->LRL->text() != QLatin1String(layout))
+                    w->BRLClick();
+                sink->clear();
+                w->LMGr->clear();
+                QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, row.keycode, 0, 0);
+                QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, row.keycode, 0, 0);
+                QApplication::sendEvent(w->REdit, &press);
+                QApplication::sendEvent(w->REdit, &release);
+                QString expected, picture;
+                if (row.button == QLatin1String("CQ")) {
+                    expected = QStringLiteral("s450");
+                } else if (!row.button.isEmpty()) {
+                    const auto key = CodeBook::FindByName(row.button.toStdString());
+                    QVERIFY2(key, qPrintable(where));
+                    const Sign sign = CodeBook::Entry(*key).signFor(
+                        QLatin1String(layout) == QLatin1String("Rus") ? Layout::Rus : Layout::Lat);
+                    expected = QString::fromStdString(test::SignTimeline(sign.code));
+                    if (sign.size() > 0)
+                        picture = QString::fromStdString(SignPicture(sign));
+                }
+                QVERIFY2(Heard(*sink) == expected,
+                         qPrintable(where + ": " + Heard(*sink) + " instead of " + expected));
+                QVERIFY2(w->LMGr->text() == picture, qPrintable(where));
+                QCOMPARE(w->LRL->text(), QString::fromLatin1(layout));
+            }
+        }
+        QVERIFY(boxes.isEmpty());
+    }
+
+    // Platforms that report no scan code give the typed letter: each Cyrillic letter
+    // sounds, in the Russian layout, the sign of the code book's button that carries it.
+    void cyrillicLettersWithoutScanCodes() {
+        w->BRLClick();
+        for (char16_t capital = u'А'; capital <= u'Я'; ++capital) {
+            sink->clear();
+            releaseKey(capital, 0);
+            QString expected;
+            for (const CodeBookEntry& e : CodeBook::Entries())
+                if (e.russian == char32_t(capital + 32))
+                    expected = QString::fromStdString(test::SignTimeline(e.russianSign.code));
+            QVERIFY2(!expected.isEmpty() && Heard(*sink) == expected,
+                     qPrintable(QString(QChar(capital))));
+        }
+        sink->clear();
+        releaseKey(0x0401, 0); // Ё lies on the key left of 1, which sounds nothing
+        QVERIFY(sink->samples().empty());
+    }
+
+    // "#" typed with Shift on the 3 key: the release of the key finds the "#" at the end of
+    // the text and empties the editor, sounding nothing.
+    void hashTypedOnTheThreeKeyEmptiesTheEditor() {
+        w->REdit->setFocus();
+        QTest::keyClicks(w->REdit, QStringLiteral("ab"));
+        sink->clear();
+        const QString picture = w->LMGr->text();
+        QKeyEvent shift(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier, 50, 0, 0);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_NumberSign, Qt::ShiftModifier, 12, 0, 0,
+                        QStringLiteral("#"));
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_NumberSign, Qt::ShiftModifier, 12, 0, 0,
+                          QStringLiteral("#"));
+        QApplication::sendEvent(w->REdit, &shift);
+        QApplication::sendEvent(w->REdit, &press);
+        QCOMPARE(w->REdit->toPlainText(), QStringLiteral("ab#"));
+        QApplication::sendEvent(w->REdit, &release);
+        QCOMPARE(w->REdit->toPlainText(), QString());
+        QVERIFY(sink->samples().empty());
+        QCOMPARE(w->LMGr->text(), picture);
+        // Typed again with no "#" at the end, the 3 key sounds its sign.
+        QApplication::sendEvent(w->REdit, &press);
+        QKeyEvent three(QEvent::KeyPress, Qt::Key_3, Qt::NoModifier, 12, 0, 0, QStringLiteral("3"));
+        QApplication::sendEvent(w->REdit, &three);
+        QApplication::sendEvent(w->REdit, &release);
+        QCOMPARE(w->REdit->toPlainText(), QStringLiteral("#3"));
+        QCOMPARE(Heard(*sink), QStringLiteral("t50 s50 t50 s50 t50 s50 t150 s50 t150 s150"));
     }
 
     void heldKeySoundsOnceOnRelease() {
@@ -543,17 +774,116 @@ private slots:
         QCOMPARE(state().ShowSigns, 1);
     }
 
-    void closingTheWindowEndsARunAtOnce() {
+    // The close request comes from the window system, as the close box or Alt+F4 send it.
+    void closeRequestEndsARunAtOnce() {
         int pieces = 0;
         sink->probe = [&] {
             if (++pieces == 20)
-                w->close();
+                postToWindow(new QCloseEvent);
         };
         QTest::mouseClick(w->BTrainingLat, Qt::LeftButton);
         sink->probe = nullptr;
         QVERIFY(pieces < 25); // the run stopped at the next wait, not 25 groups later
+        QVERIFY(!w->isVisible());
         QVERIFY(boxes.isEmpty());
         QCOMPARE(state().ShowSigns, 1);
+    }
+
+    void escapeEndsARun_data() {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("transmission") << "BStart";
+        QTest::newRow("training") << "BTrainingLat";
+    }
+    void escapeEndsARun() {
+        QFETCH(QString, button);
+        w->REdit->setPlainText(QStringLiteral("paris paris paris paris paris paris"));
+        int pieces = 0;
+        sink->probe = [&] {
+            if (++pieces == 20)
+                postEscape();
+        };
+        QTest::mouseClick(w->findChild<QPushButton*>(button), Qt::LeftButton);
+        sink->probe = nullptr;
+        QVERIFY(pieces < 25);
+        QVERIFY(w->isVisible());
+        QVERIFY(boxes.isEmpty());
+        QCOMPARE(state().ShowSigns, 1);
+        QVERIFY(!w->editorIsGrey());
+        if (button == QLatin1String("BTrainingLat")) {
+            // What the run wrote stays, and one Ctrl+Z brings the old text back.
+            QVERIFY(!w->REdit->toPlainText().isEmpty());
+            QVERIFY(!w->REdit->toPlainText().startsWith(QStringLiteral("paris")));
+            w->REdit->undo();
+            QCOMPARE(w->REdit->toPlainText(),
+                     QStringLiteral("paris paris paris paris paris paris"));
+        }
+        // The next click sounds at once, the whole sign.
+        QCOMPARE(heardAlone({Key::BA}), QStringLiteral("t50 s50 t150 s150"));
+    }
+
+    // Escape stops runs only: a single sign, or no sound at all, are as before.
+    void escapeOutsideARunChangesNothing() {
+        postEscape();
+        QCoreApplication::processEvents();
+        QVERIFY(w->isVisible());
+        sink->probe = [&] { postEscape(); };
+        QCOMPARE(heardAlone({Key::BA}), QStringLiteral("t50 s50 t150 s150"));
+        sink->probe = nullptr;
+        QCOMPARE(w->LMGr->text(), QStringLiteral("*  ***"));
+    }
+
+    // A handler called from a timer (an accessibility "press", say) while a sign sounds
+    // waits for that sign, as clicks do.
+    void aClickFromATimerWaitsForTheSignUnderWay() {
+        const QString inOrder = heardAlone({Key::BA, Key::BE});
+        sink->clear();
+        QTimer::singleShot(0, button(Key::BE), &QPushButton::click);
+        QTest::mouseClick(button(Key::BA), Qt::LeftButton);
+        QTRY_COMPARE(Heard(*sink), inOrder);
+        QCOMPARE(w->LMGr->text(), QStringLiteral("*"));
+    }
+
+    // Clicks made while a sign sounds wait for it and follow in order.
+    void inputMadeWhileASignSoundsFollowsInOrder() {
+        const QString inOrder = heardAlone({Key::BA, Key::BE, Key::BT});
+        sink->clear();
+        int pieces = 0;
+        sink->probe = [&] {
+            if (++pieces == 1) {
+                postClick(button(Key::BE));
+                postClick(button(Key::BT));
+            }
+        };
+        postClick(button(Key::BA));
+        QTRY_COMPARE(Heard(*sink), inOrder);
+        sink->probe = nullptr;
+        QCOMPARE(w->LMGr->text(), QStringLiteral("***"));
+    }
+
+    // Text dropped onto the editor while a sign sounds arrives after the sign.
+    void aDropWhileASignSoundsWaitsForIt() {
+        QMimeData dropped;
+        dropped.setText(QStringLiteral("dropped"));
+        const QPointF at = w->REdit->mapTo(w.get(), w->REdit->rect().center());
+        QStringList seenWhileSounding;
+        int pieces = 0;
+        sink->probe = [&] {
+            seenWhileSounding << w->REdit->toPlainText();
+            if (++pieces == 1) {
+                postToWindow(new QDragEnterEvent(at.toPoint(), Qt::CopyAction, &dropped,
+                                                 Qt::LeftButton, Qt::NoModifier));
+                postToWindow(new QDragMoveEvent(at.toPoint(), Qt::CopyAction, &dropped,
+                                                Qt::LeftButton, Qt::NoModifier));
+                postToWindow(
+                    new QDropEvent(at, Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier));
+            }
+        };
+        QTest::mouseClick(button(Key::BA), Qt::LeftButton);
+        QTRY_COMPARE(w->REdit->toPlainText(), QStringLiteral("dropped"));
+        sink->probe = nullptr;
+        QVERIFY(seenWhileSounding.size() > 1);
+        for (const QString& text : seenWhileSounding)
+            QCOMPARE(text, QString());
     }
 
     void savedTextOpensAgain() {

@@ -1,28 +1,23 @@
 // Reception training: the generator's groups from a fresh start, and a run's steps.
+#include "keyboard_actions.h"
+#include "sign_listener.h"
 #include "training.h"
+#include "utf8.h"
 
 #include "audio/recording_sink.h"
 #include "audio/sound_timeline.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <stdexcept>
 
 namespace kelvo {
 namespace {
 
-std::string Utf8(const std::u32string& s) {
-    std::string out;
-    for (char32_t c : s) {
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
+using test::SignListener;
+
+using test::Utf8;
 
 // A window that writes down what a run does to it.
 class FakeWindow : public TrainingHost {
@@ -144,6 +139,48 @@ TEST(TrainingTest, EachCharacterSoundsOnItsOwnKey) {
     EXPECT_FALSE(TrainingCharacterFor(TrainingKind::Num, 58));
     EXPECT_FALSE(TrainingCharacterFor(TrainingKind::Lat, 64));
     EXPECT_FALSE(TrainingCharacterFor(TrainingKind::Rus, 168)); // Ё
+}
+
+// Russian runs through the real button action: every letter written is the one whose
+// sign was heard just before it, by the code book, and all 32 letters come up.
+TEST(TrainingTest, RussianLettersSoundTheirCodeBookSigns) {
+    struct Window : TrainingHost, KeyboardHost {
+        SignListener device;
+        Keyer keyer{device, device};
+        KeyboardActions actions{keyer, *this};
+        Layout layout = Layout::Lat;
+        std::map<char32_t, std::string> heardBefore; // letter: the sign heard before it
+        void setLayout(Layout l) override { layout = l; }
+        void setEditorGrey(bool) override {}
+        void emptyEditor() override {}
+        void runButton(Key key) override { actions.Click(key); }
+        void appendToEditor(char32_t c) override {
+            if (c == U' ')
+                return;
+            const auto [it, added] = heardBefore.emplace(c, device.heard);
+            EXPECT_EQ(it->second, device.heard) << "one letter, two signs";
+            device.heard.clear();
+        }
+        void wordGap() override {}
+        Layout currentLayout() const override { return layout; }
+        void setSignPicture(const std::string&) override {}
+        std::optional<char32_t> lastEditorCharacter() const override { return std::nullopt; }
+    } window;
+    window.keyer.SetStartupValues();
+    RandomGenerator random;
+    Training training{window.keyer, window, random};
+    for (int run = 0; run < 10 && window.heardBefore.size() < 32; ++run)
+        training.Run(TrainingKind::Rus);
+    ASSERT_EQ(window.heardBefore.size(), 32u);
+    for (const auto& [letter, sign] : window.heardBefore) {
+        ASSERT_TRUE(letter >= U'А' && letter <= U'Я');
+        const CodeBookEntry* entry = nullptr;
+        for (const CodeBookEntry& e : CodeBook::Entries())
+            if (e.russian == letter + 32) // the small letter of the same code book row
+                entry = &e;
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(sign, entry->russianSign.code) << entry->name;
+    }
 }
 
 TEST(TrainingTest, ErrorInTheMiddleStillRestoresTheWindow) {

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <stdexcept>
 
 namespace kelvo {
@@ -106,6 +107,67 @@ TEST(TransmissionTest, WalksTheTextThroughTheButtons) {
         EXPECT_EQ(t.window.picture, "before"); // no pictures during the walk
         EXPECT_EQ(t.window.refusal, "");
     }
+}
+
+// The button whose character in the layout is c, letters matched in either case.
+const CodeBookEntry* EntryWith(char32_t c, Layout layout) {
+    auto small = [](char32_t x) {
+        const bool capital = (x >= U'A' && x <= U'Z') || (x >= U'А' && x <= U'Я');
+        return capital ? x + 32 : x;
+    };
+    for (const CodeBookEntry& e : CodeBook::Entries()) {
+        const char32_t own = layout == Layout::Lat ? e.latin : e.russian;
+        if (own != 0 && small(own) == small(c))
+            return &e;
+    }
+    return nullptr;
+}
+
+// Each of the table's 140 characters, alone on a line, sounds the button that carries it
+// in the code book, in the layout its group names (none: the layout stays as it was).
+TEST(TransmissionTest, EveryCharacterOfTheTableSoundsTheCodeBooksButton) {
+    std::u32string latin, cyrillic;
+    for (char32_t c = U'A'; c <= U'Z'; ++c)
+        latin += {c, char32_t(c + 32)};
+    for (char32_t c = U'А'; c <= U'Я'; ++c)
+        cyrillic += {c, char32_t(c + 32)}; // Ё and ё lie outside
+    const struct {
+        std::u32string characters;
+        std::optional<Layout> layout;
+    } groups[] = {
+        {U"0123456789", Layout::Lat}, {U")!\"№;:?(", Layout::Rus}, {latin, Layout::Lat},
+        {cyrillic, Layout::Rus},      {U",.", Layout::Lat},        {U"/\\-", std::nullopt},
+    };
+    std::set<char32_t> seen{U' '};
+    for (const auto& group : groups)
+        for (char32_t c : group.characters)
+            for (Layout before : {Layout::Lat, Layout::Rus}) {
+                const Layout layout = group.layout.value_or(before);
+                const CodeBookEntry* entry = EntryWith(c, layout);
+                SCOPED_TRACE(testing::Message() << "U+" << std::hex << std::uint32_t(c) << " from "
+                                                << LayoutCaption(before));
+                ASSERT_NE(entry, nullptr);
+                seen.insert(c);
+                Transmitter t;
+                t.window.lines = {std::u32string(1, c), U""}; // a line break: three characters
+                t.window.layout = before;
+                t.transmission.TransmitText();
+                EXPECT_EQ(t.window.log, std::string(LayoutCaption(layout)) + ":" +
+                                            std::string(entry->name) + " ");
+                EXPECT_EQ(test::Describe(test::SplitTimeline(t.sink.samples())),
+                          test::SignTimeline(entry->signFor(layout).code));
+                EXPECT_EQ(t.window.layout, layout);
+            }
+    EXPECT_EQ(seen.size(), 140u);
+    // No character outside those has an entry, and the space is the word gap.
+    std::size_t entries = 0;
+    for (char32_t c = 0; c < 0x3000; ++c)
+        entries += FindTransmissionEntry(c).has_value();
+    EXPECT_EQ(entries, 140u);
+    const auto space = FindTransmissionEntry(U' ');
+    ASSERT_TRUE(space);
+    EXPECT_FALSE(space->layout);
+    EXPECT_FALSE(space->button);
 }
 
 TEST(TransmissionTest, SoundsSignsAndGapsOnTheTimeline) {

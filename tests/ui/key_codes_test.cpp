@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace kelvo::ui {
 namespace {
 
@@ -54,15 +56,25 @@ TEST(KeyCodesTest, QtKeysWhenNoScanCodeIsKnown) {
         {Qt::Key_Exclam, false, '1'},
         {Qt::Key_NumberSign, false, '3'},
         {Qt::Key_Underscore, false, vk::OemMinus},
-        {0x0424 /* Ф */, false, 'A'},
-        {0x0425 /* Х */, false, vk::Oem4},
-        {0x042E /* Ю */, false, vk::OemPeriod},
-        {0x0401 /* Ё */, false, vk::Oem3},
+        {0x0424 /* Ф: no other layout given */, false, 0},
         {Qt::Key_Shift, false, 0},
         {0x00C4 /* Ä */, false, 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(VirtualKeyFromQtKey(c.key, c.keypad), c.vk) << std::hex << c.key;
+}
+
+TEST(KeyCodesTest, OtherLayoutIsAskedOnlyForWhatTheUsLayoutLacks) {
+    static std::u32string asked;
+    const OtherLayoutKey other = [](char32_t c) {
+        asked += c;
+        return c == U'Ф' ? int('A') : 0;
+    };
+    EXPECT_EQ(VirtualKeyFromQtKey(0x0424, false, other), 'A');
+    EXPECT_EQ(VirtualKeyFromQtKey(0x00C4 /* Ä */, false, other), 0);
+    EXPECT_EQ(VirtualKeyFromQtKey(Qt::Key_Semicolon, false, other), vk::Oem1);
+    EXPECT_EQ(VirtualKeyFromQtKey(Qt::Key_B, false, other), 'B');
+    EXPECT_EQ(asked, U"ФÄ");
 }
 
 TEST(KeyCodesTest, ScanCodeWinsOverTheLayoutsCharacter) {
