@@ -161,11 +161,12 @@ sounding() {
     "$check" wait "$recording" "$offset" "$timeout" || fail "after '$*': see above"
 }
 
-# Picks the n-th item of the File menu ("Open ...", "Save as ...", "Export sound ...",
-# "Exit") with the keyboard.
-#   file_menu WINDOW PID N
+# Opens the File menu ("Open ...", "Save as ...", "Export sound ...", "Exit") and picks an
+# item with the keys given: Down from the top, or Up for the last.
+#   file_menu WINDOW PID KEY...
 file_menu() {
-    local window=$1 pid=$2 n=$3 menu=""
+    local window=$1 pid=$2 menu=""
+    shift 2
     # The menu bar lies above the client area; "File" is its first item. The keys go
     # only once the menu shows, or they would reach the window's focused button.
     xdotool mousemove --window "$window" 12 $((oy / 2)) sleep 0.1 click 1
@@ -175,12 +176,12 @@ file_menu() {
         sleep 0.1
     done
     [[ -n $menu ]] || fail "the File menu did not open"
-    xdotool key $(printf 'Down %.0s' $(seq "$n")) sleep 0.2 key Return
+    xdotool key "$@" sleep 0.2 key Return
 }
 
 # Ends the trainer with File > Exit and waits for it to end by itself.
 exit_trainer() {
-    file_menu "$1" "$2" 4
+    file_menu "$1" "$2" Up
     wait_exit "$2" kelvo
 }
 
@@ -189,7 +190,7 @@ exit_trainer() {
 #   export_sound WINDOW PID FILE.wav DOT TEXT
 export_sound() {
     local window=$1 pid=$2 file=$3 dot=$4 text=$5 dialog
-    file_menu "$window" "$pid" 3
+    file_menu "$window" "$pid" Down Down Down
     dialog=$(wait_window "Save As" "$pid") || fail "no save dialog for the export"
     xdotool windowfocus "$dialog" sleep 0.2 type --delay 12 "$file"
     xdotool key Return
