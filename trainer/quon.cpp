@@ -10,6 +10,7 @@
 #include "typed_keys.h"
 #include "UAbout.h"
 #include "UHelp.h"
+#include "UPractice.h"
 
 #include "ui/design_font.h"
 #include "ui/error_report.h"
@@ -220,6 +221,10 @@ void TFKelvo::buildMenu() {
     MFExit->setObjectName(QStringLiteral("MFExit"));
     Exit1 = Mfile->addAction(QStringLiteral("Exit"));
     Exit1->setObjectName(QStringLiteral("Exit1"));
+    MPractice = menuBar()->addMenu(QStringLiteral("&Practice"));
+    MPractice->setObjectName(QStringLiteral("MPractice"));
+    MPCopy = MPractice->addAction(QStringLiteral("Copy practice ..."));
+    MPCopy->setObjectName(QStringLiteral("MPCopy"));
     MHelp = menuBar()->addMenu(QStringLiteral("Help"));
     MHelp->setObjectName(QStringLiteral("MHelp"));
     MHHelp = MHelp->addAction(QStringLiteral("Help"));
@@ -287,6 +292,7 @@ void TFKelvo::connectHandlers() {
     onTrigger(Saveas1, &TFKelvo::Saveas1Click);
     onTrigger(MFExportSound, &TFKelvo::MFExportSoundClick);
     onTrigger(Exit1, &TFKelvo::Exit1Click);
+    onTrigger(MPCopy, &TFKelvo::MPCopyClick);
     onTrigger(MHHelp, &TFKelvo::MHHelpClick);
     onTrigger(MHAbout, &TFKelvo::MHAboutClick);
 }
@@ -565,6 +571,15 @@ void TFKelvo::MFExportSoundClick() {
                             &progress);
         },
         [this] { gate_.pumpWhileSounding(); });
+}
+
+void TFKelvo::MPCopyClick() {
+    // One window for the session, made when first asked for; closing only hides it.
+    if (!FPractice)
+        FPractice = new TFPractice(*this);
+    FPractice->show();
+    FPractice->raise();
+    FPractice->activateWindow();
 }
 
 void TFKelvo::MHHelpClick() {

@@ -31,6 +31,7 @@ namespace kelvo {
 
 class TFAbout;
 class TFHelp;
+class TFPractice;
 
 class TFKelvo : public QMainWindow,
                 private KeyboardHost,
@@ -75,6 +76,8 @@ public:
     QAction* MFExportSound;
     QAction* MFExit;
     QAction* Exit1;
+    QMenu* MPractice; // beyond the original menu: the copy practice window
+    QAction* MPCopy;
     QMenu* MHelp;
     QAction* MHHelp;
     QAction* MHAbout;
@@ -107,6 +110,7 @@ public:
     void MFOpenClick();
     void Saveas1Click();
     void MFExportSoundClick();
+    void MPCopyClick();
     void MHHelpClick();
     void MHAboutClick();
 
@@ -120,6 +124,10 @@ public:
         return random_;
     }
     bool editorIsGrey() const;
+    // The copy practice window once the menu has opened it.
+    TFPractice* practiceWindow() const {
+        return FPractice;
+    }
 
     // Shows a file dialog and returns the chosen name; tests replace it.
     using DialogRunner = std::function<std::optional<QString>(QFileDialog& dialog)>;
@@ -177,6 +185,7 @@ private:
     std::array<QPushButton*, kKeyCount> signButtons_{};
     TFAbout* FAbout = nullptr;
     TFHelp* FHelp = nullptr;
+    TFPractice* FPractice = nullptr; // made on first use
     DialogRunner runDialog_;
     ui::InputGate gate_;
     bool shown_ = false;

@@ -2,6 +2,7 @@
 # End-to-end runs of the real programs on a virtual display: real X input events from
 # xdotool, the trainer's sound recorded by SDL's disk driver and checked to the sample.
 #   kelvo_e2e.sh trainer KELVO CHECK SCRATCH_PARENT
+#   kelvo_e2e.sh practice KELVO CHECK SCRATCH_PARENT
 #   kelvo_e2e.sh stop KELVO CHECK SCRATCH_PARENT   (Escape and the close request; needs
 #                                                  KELVO_SEND_CLOSE, the close request sender)
 #   kelvo_e2e.sh setup PAYLOAD_FOLDER CHECK SCRATCH_PARENT
@@ -14,8 +15,8 @@ mode=${1:-}
 subject=${2:-}
 check=${3:-}
 scratch_parent=${4:-}
-if [[ ! $mode =~ ^(trainer|stop|setup)$ || -z $subject || -z $check || -z $scratch_parent ]]; then
-    echo "usage: $0 trainer|stop|setup KELVO|PAYLOAD_FOLDER CHECK SCRATCH_PARENT" >&2
+if [[ ! $mode =~ ^(trainer|practice|stop|setup)$ || -z $subject || -z $check || -z $scratch_parent ]]; then
+    echo "usage: $0 trainer|practice|stop|setup KELVO|PAYLOAD_FOLDER CHECK SCRATCH_PARENT" >&2
     exit 2
 fi
 
@@ -161,27 +162,30 @@ sounding() {
     "$check" wait "$recording" "$offset" "$timeout" || fail "after '$*': see above"
 }
 
-# Opens the File menu ("Open ...", "Save as ...", "Export sound ...", "Exit") and picks an
-# item with the keys given: Down from the top, or Up for the last.
-#   file_menu WINDOW PID KEY...
-file_menu() {
-    local window=$1 pid=$2 menu=""
-    shift 2
-    # The menu bar lies above the client area; "File" is its first item. The keys go
-    # only once the menu shows, or they would reach the window's focused button.
-    xdotool mousemove --window "$window" 12 $((oy / 2)) sleep 0.1 click 1
+# Opens a menu of the menu bar with a click and picks its n-th item with the arrow keys.
+#   choose_menu_item WINDOW PID X NAME N
+choose_menu_item() {
+    local window=$1 pid=$2 x=$3 name=$4 n=$5 menu=""
+    # The menu bar lies above the client area. The keys go only once the menu shows, or
+    # they would reach the window's focused button.
+    xdotool mousemove --window "$window" "$x" $((oy / 2)) sleep 0.1 click 1
     for _ in $(seq 300); do
         menu=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | grep -vx "$window" | head -n1)
         [[ -n $menu ]] && break
         sleep 0.1
     done
-    [[ -n $menu ]] || fail "the File menu did not open"
-    xdotool key "$@" sleep 0.2 key Return
+    [[ -n $menu ]] || fail "the $name menu did not open"
+    for ((; n > 0; n--)); do
+        xdotool key Down
+    done
+    xdotool sleep 0.2 key Return
 }
 
-# Ends the trainer with File > Exit and waits for it to end by itself.
+# Ends the trainer with File > Exit ("File" is the menu bar's first item; after "Open ...",
+# "Save as ..." and "Export sound ..." the separator is passed over) and waits for it to end
+# by itself.
 exit_trainer() {
-    file_menu "$1" "$2" Up
+    choose_menu_item "$1" "$2" 12 File 4
     wait_exit "$2" kelvo
 }
 
@@ -190,7 +194,7 @@ exit_trainer() {
 #   export_sound WINDOW PID FILE.wav DOT TEXT
 export_sound() {
     local window=$1 pid=$2 file=$3 dot=$4 text=$5 dialog
-    file_menu "$window" "$pid" Down Down Down
+    choose_menu_item "$window" "$pid" 12 File 3
     dialog=$(wait_window "Save As" "$pid") || fail "no save dialog for the export"
     xdotool windowfocus "$dialog" sleep 0.2 type --delay 12 "$file"
     xdotool key Return
@@ -264,6 +268,50 @@ run_trainer() {
     exit_trainer "$window" "$pid"
     "$check" check "$recording" --tone 800 --text 50 a --text 50 ae --text 50 "hello e" \
         --text 50 "hello e" --training 30 lat || fail "the trainer's sound is not the model's"
+}
+
+# --- copy practice ----------------------------------------------------------------------
+
+# Starts the run with the focused "Start" and types a copy at once, while it sounds.
+start_and_type() {
+    xdotool key space sleep 0.3 type --delay 20 "$1"
+}
+
+run_practice() {
+    local kelvo=$1 recording=$scratch/practice.raw window pid practice
+    local history=$XDG_DATA_HOME/kelvo/practice.tsv copy="kmr ab"
+    start kelvo "$recording" "$scratch" "$kelvo"
+    pid=$program_pid
+    window=$(wait_window Kelvo "$pid") || fail "no trainer window: $(cat "$scratch/kelvo.log")"
+    client_origin "$window"
+
+    # Practice > Copy practice ...: "Practice" is the menu bar's second item.
+    choose_menu_item "$window" "$pid" 60 Practice 1
+    practice=$(wait_window "Copy practice" "$pid") || fail "no practice window"
+    # Clear of the main window, whose menu ends the run below.
+    xdotool windowmove "$practice" 420 390 windowfocus "$practice"
+    sleep 0.5
+    # Two groups (Alt+G goes to "Groups"), then Tab to "Spacing", the check box and "Start".
+    xdotool key alt+g ctrl+a type 2
+    xdotool key Tab Tab Tab
+    sounding "$recording" 60 start_and_type "$copy"
+    xdotool key Return # checks the copy: one line in the history
+    for _ in $(seq 50); do
+        [[ -s $history ]] && break
+        sleep 0.1
+    done
+    local record sent copied groups
+    record=$(tail -n1 "$history" 2>/dev/null)
+    IFS=$'\t' read -r _ _ _ _ groups sent copied _ <<<"$record"
+    echo "practice record: $record"
+    [[ $groups == 2 && ${#sent} == 11 ]] || fail "no record of a two-group run: '$record'"
+    [[ $copied == "$copy" ]] || fail "the copy typed while it sounded is '$copied'"
+
+    exit_trainer "$window" "$pid"
+    # The practice sounds its groups as the main window sounds a text: each sign with its
+    # gaps, a word gap after each group.
+    "$check" check "$recording" --tone 800 --text 50 "${sent,,} " ||
+        fail "the practice's sound is not the model's"
 }
 
 # --- stopping a run, closing the window ---------------------------------------------------
@@ -426,6 +474,7 @@ run_setup() {
 
 case $mode in
 trainer) run_trainer "$subject" ;;
+practice) run_practice "$subject" ;;
 stop) run_stop "$subject" ;;
 setup) run_setup ;;
 esac

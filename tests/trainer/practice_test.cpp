@@ -1,0 +1,437 @@
+// Copy practice without a window: lessons, the check, spacing, drawing, history, charts.
+#include "farnsworth.h"
+#include "practice_check.h"
+#include "practice_draw.h"
+#include "practice_history.h"
+#include "practice_lessons.h"
+#include "practice_progress.h"
+#include "practice_renderer.h"
+#include "timeline_analysis.h"
+#include "wave_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <unistd.h>
+
+using namespace kelvo;
+namespace fs = std::filesystem;
+
+namespace {
+
+KeyerState StartValues(int dotTime = 50) {
+    audio::RecordingSink sink;
+    audio::SoundTimeline timeline(sink);
+    Keyer keyer(timeline, timeline.player());
+    keyer.SetStartupValues();
+    keyer.state().DotTime = dotTime; // as the tempo bar moves it
+    return keyer.state();
+}
+
+// The marks of every group as text, groups divided by blanks.
+std::string Describe(const PracticeResult& result) {
+    std::u32string out;
+    for (const CheckedGroup& group : result.groups) {
+        if (!out.empty())
+            out += U' ';
+        for (const MarkedCharacter& m : group.marks)
+            out += MarkText(m);
+    }
+    return ToUtf8(out);
+}
+
+// A scratch folder of the test's own, removed afterwards.
+class ScratchFolder {
+public:
+    ScratchFolder() {
+        path_ = fs::temp_directory_path() /
+                ("kelvo-practice-" + std::to_string(::getpid()) + "-" + std::to_string(count_++));
+        fs::remove_all(path_);
+        fs::create_directories(path_);
+    }
+    ~ScratchFolder() { fs::remove_all(path_); }
+    fs::path operator/(const std::string& name) const { return path_ / name; }
+
+private:
+    fs::path path_;
+    static inline int count_ = 0;
+};
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+PracticeRecord Record(PracticeSelection selection, std::u32string sent, std::u32string copied,
+                      double accuracy = 0) {
+    return {"2026-12-16T01:30:00Z", selection,         21.8,    21.8, 1,
+            std::move(sent),        std::move(copied), accuracy};
+}
+
+} // namespace
+
+// Lessons ------------------------------------------------------------------------------
+
+TEST(PracticeLessons, EachOrderHoldsExactlyTheTrainingCharactersWithTheirSigns) {
+    for (PracticeSet set : {PracticeSet::Num, PracticeSet::Lat, PracticeSet::Rus}) {
+        std::u32string order(LessonOrder(set));
+        std::u32string training;
+        for (std::int32_t code = 0; code < 256; ++code)
+            if (const auto c = TrainingCharacterFor(set, code))
+                training += c->character;
+        std::sort(order.begin(), order.end());
+        std::sort(training.begin(), training.end());
+        EXPECT_EQ(order, training) << SetName(set);
+        for (char32_t c : LessonOrder(set))
+            EXPECT_TRUE(PracticeSign(set, c)) << SetName(set);
+    }
+}
+
+TEST(PracticeLessons, LatinFollowsTheKochOrderAndLessonsGrowByOne) {
+    EXPECT_EQ(LessonOrder(PracticeSet::Lat), U"KMRSUAPTLOWINJEFYVGQZHBCDX");
+    EXPECT_EQ(SelectionCharacters({PracticeSet::Lat, 1}), U"KM");
+    EXPECT_EQ(SelectionCharacters({PracticeSet::Lat, 4}), U"KMRSU");
+    EXPECT_EQ(SelectionCharacters({PracticeSet::Num, 0}).size(), 10u);
+    EXPECT_EQ(*PracticeSign(PracticeSet::Rus, U'Ф'), Sign{"..-."});
+    EXPECT_EQ(*PracticeSign(PracticeSet::Lat, U'Q'), Sign{"--.-"});
+    EXPECT_FALSE(PracticeSign(PracticeSet::Lat, U'5'));
+    EXPECT_FALSE(PracticeSign(PracticeSet::Rus, U'Ё'));
+}
+
+TEST(PracticeLessons, SelectionNamesRoundTripAndBadOnesAreRefused) {
+    for (PracticeSelection s :
+         {PracticeSelection{PracticeSet::Num, 0}, PracticeSelection{PracticeSet::Rus, 31},
+          PracticeSelection{PracticeSet::Lat, 3}})
+        EXPECT_EQ(ParseSelection(SelectionName(s)), s);
+    EXPECT_EQ(SelectionName({PracticeSet::Lat, 3}), "Lat lesson 3");
+    for (const char* bad : {"", "Lat lesson 0", "Lat lesson 26", "Num lesson x", "Latin", "lat"})
+        EXPECT_FALSE(ParseSelection(bad)) << bad;
+}
+
+// The check -------------------------------------------------------------------------------
+
+struct CheckCase {
+    const char* name;
+    std::vector<std::u32string> sent;
+    std::u32string copy;
+    const char* marks;
+    int correct, sentCount;
+};
+
+class PracticeCheck : public testing::TestWithParam<CheckCase> {};
+
+TEST_P(PracticeCheck, MarksAndAccuracy) {
+    const CheckCase& c = GetParam();
+    const PracticeResult result = CheckCopy(c.sent, c.copy);
+    EXPECT_EQ(Describe(result), c.marks);
+    EXPECT_EQ(result.correctCount, c.correct);
+    EXPECT_EQ(result.sentCount, c.sentCount);
+    EXPECT_DOUBLE_EQ(result.accuracy(), c.sentCount ? double(c.correct) / c.sentCount : 0.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PracticeCheck,
+    testing::Values(
+        CheckCase{"exact", {U"KMRSU", U"AAPTL"}, U"kmrsu AAPTL", "KMRSU AAPTL", 10, 10},
+        CheckCase{"one_wrong", {U"KMRSU"}, U"KMXSU", "KMX/RSU", 4, 5},
+        CheckCase{"one_missed", {U"KMRSU"}, U"KMSU", "KM[R]SU", 4, 5},
+        CheckCase{"one_extra", {U"KMRSU"}, U"KMXRSU", "KM+XRSU", 5, 5},
+        CheckCase{"whole_group_missed",
+                  {U"KMRSU", U"AAPTL", U"OWINJ"},
+                  U"KMRSU OWINJ",
+                  "KMRSU [A][A][P][T][L] OWINJ",
+                  10,
+                  15},
+        CheckCase{"empty_copy", {U"KM", U"RS"}, U"", "[K][M] [R][S]", 0, 4},
+        CheckCase{"copy_longer_than_sent", {U"KMRSU"}, U"KMRSU\nEFY  ", "KMRSU +E+F+Y", 5, 5},
+        CheckCase{"extra_group_keeps_the_rest_in_step",
+                  {U"AAAAA", U"BBBBB"},
+                  U"AAAAA CC BBBBB",
+                  "AAAAA +C+C BBBBB",
+                  10,
+                  10},
+        CheckCase{
+            "russian_letters_of_one_sign_and_small_letters", {U"ЪЬЖЁ"}, U"ьъжЕ", "ЪЬЖЁ", 4, 4},
+        CheckCase{"nothing_sent", {}, U"AB", "+A+B", 0, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PracticeCheck, MostMissedPutsTheWorstFirst) {
+    const PracticeResult result = CheckCopy({U"KKKMM", U"RRRSU"}, U"KEEEE RRR");
+    // K: 2 of 3 wrong; M: 2 of 2 wrong; S and U missed once each.
+    const auto missed = result.mostMissed(3);
+    ASSERT_EQ(missed.size(), 3u);
+    EXPECT_EQ(missed[0].character, U'M'); // as many errors as K, but every one wrong
+    EXPECT_EQ(missed[1].character, U'K');
+    EXPECT_EQ(missed[1].errors, 2);
+    EXPECT_EQ(missed[1].sent, 3);
+    EXPECT_EQ(missed[2].character, U'S');
+    EXPECT_DOUBLE_EQ(CopiedPerMinute(30, 60), 30.0);
+    EXPECT_DOUBLE_EQ(CopiedPerMinute(30, 0), 0.0);
+}
+
+// Spacing ----------------------------------------------------------------------------------
+
+TEST(Farnsworth, ParisAtTheKeyersTempo) {
+    // The dash and the sign gap stay 150 ms at every tempo, the word gap 450 ms.
+    EXPECT_EQ(ParisMs(StartValues(50)), 2750);
+    EXPECT_EQ(ParisMs(StartValues(30)), 2370);
+    EXPECT_EQ(ParisMs(StartValues(100)), 3700);
+    EXPECT_NEAR(CharacterWpm(StartValues(50)), 21.818, 0.001);
+    EXPECT_EQ(FarnsworthFor(StartValues(50), 0, 48000), FarnsworthGaps{});
+    EXPECT_EQ(FarnsworthFor(StartValues(50), 22, 48000), FarnsworthGaps{});
+}
+
+TEST(PracticeSound, WithoutSpacingAGroupSoundsAsTheMainWindowSoundsIt) {
+    const KeyerState state = StartValues(40);
+    PracticeRenderer renderer(state, audio::WavePlayer(), PracticeSet::Rus, {});
+    const RenderedGroup group = renderer.RenderGroup(U"ФЯЕ");
+
+    audio::RecordingSink sink;
+    audio::SoundTimeline timeline(sink);
+    Keyer keyer(timeline, timeline.player());
+    keyer.state() = state;
+    for (const char* sign : {"..-.", ".-.-", "."})
+        keyer.PlaySign(Sign{sign});
+    keyer.CQClick();
+    EXPECT_EQ(group.samples, sink.samples());
+    ASSERT_EQ(group.signEnds.size(), 3u);
+    EXPECT_EQ(group.signEnds[2], group.samples.size() - test::SamplesOf(150 + 450));
+}
+
+TEST(PracticeSound, InSoundCardModeTheToneFileSoundsAsInTheMainWindow) {
+    ScratchFolder scratch;
+    const std::string file = (scratch / "tone.wav").string();
+    test::WriteWave(file, test::SineSamples(400, 120)); // shorter than a dash: it runs out
+    audio::WavePlayer player;
+    player.setFileName(file);
+    player.Open();
+    KeyerState state = StartValues(50);
+    state.SoundCardMode = 1;
+    PracticeRenderer renderer(state, player, PracticeSet::Lat, {});
+    const auto practice = renderer.RenderGroup(U"AQ").samples;
+    EXPECT_EQ(player.position(), 0u); // the main window's player does not move
+
+    audio::RecordingSink sink;
+    audio::SoundTimeline timeline(sink);
+    timeline.player() = player;
+    Keyer keyer(timeline, timeline.player());
+    keyer.state() = state;
+    keyer.PlaySign(Sign{".-"});
+    keyer.PlaySign(Sign{"--.-"});
+    keyer.CQClick();
+    EXPECT_EQ(practice, sink.samples());
+    EXPECT_NEAR(test::LongestToneFrequency(practice), 400, 5);
+
+    audio::WavePlayer closed; // the main window's last open failed
+    state.SoundCardMode = 1;
+    PracticeRenderer failing(state, closed, PracticeSet::Lat, {});
+    EXPECT_THROW(failing.RenderGroup(U"A"), std::runtime_error);
+}
+
+TEST(Farnsworth, ParisRepeatedTakesTheEffectiveSpeedsTime) {
+    constexpr int kWords = 7;
+    const KeyerState state = StartValues(50);
+    for (double effective : {5.0, 10.0, 13.0, 18.5}) {
+        SCOPED_TRACE(effective);
+        const FarnsworthGaps gaps = FarnsworthFor(state, effective, audio::kSampleRate);
+        PracticeRenderer spaced(state, audio::WavePlayer(), PracticeSet::Lat, gaps);
+        PracticeRenderer plain(state, audio::WavePlayer(), PracticeSet::Lat, {});
+        std::vector<audio::Sample> all;
+        for (int w = 0; w < kWords; ++w) {
+            const RenderedGroup word = spaced.RenderGroup(U"PARIS");
+            const RenderedGroup base = plain.RenderGroup(U"PARIS");
+            const auto a = test::SplitTimeline(word.samples);
+            const auto b = test::SplitTimeline(base.samples);
+            ASSERT_EQ(a.size(), b.size());
+            // Elements and the gaps inside signs are untouched; after each of the first
+            // four signs 3/19 of the gain, after the word 7/19, each within a sample.
+            int gap = 0;
+            for (std::size_t i = 0; i < a.size(); ++i) {
+                const bool signGap = !a[i].tone && i > 0 && b[i].length > test::SamplesOf(100);
+                if (!signGap) {
+                    EXPECT_EQ(a[i].length, b[i].length) << i;
+                    continue;
+                }
+                const double want = ++gap < 5 ? gaps.characterGap : gaps.groupGap;
+                EXPECT_NEAR(double(a[i].length) - double(b[i].length), want, 1.0) << i;
+            }
+            EXPECT_EQ(gap, 5);
+            all.insert(all.end(), word.samples.begin(), word.samples.end());
+        }
+        const double want = kWords * 60.0 / effective * audio::kSampleRate;
+        EXPECT_NEAR(double(all.size()), want, 1.0); // rounding never builds up
+    }
+}
+
+// Drawing ------------------------------------------------------------------------------------
+
+TEST(PracticeDraw, WeightedDrawsFollowTheWeights) {
+    const std::vector<double> weights{1, 2, 3, 4};
+    PracticeDraw draw(20261216);
+    const auto groups = draw.Groups(U"ABCD", weights, 20000, 5);
+    std::array<int, 4> counts{};
+    for (const auto& g : groups)
+        for (char32_t c : g)
+            ++counts[c - U'A'];
+    // 100000 draws: the standard error of each share is below 0.0016; allow 0.01.
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NEAR(counts[i] / 100000.0, weights[i] / 10.0, 0.01) << i;
+    // The same seed draws the same groups; uniform drawing reaches every character.
+    EXPECT_EQ(PracticeDraw(7).Groups(U"ABCD", {}, 3, 5), PracticeDraw(7).Groups(U"ABCD", {}, 3, 5));
+    const auto uniform = PracticeDraw(7).Groups(U"ABCD", {}, 200, 5);
+    for (char32_t c : std::u32string_view(U"ABCD"))
+        EXPECT_TRUE(std::any_of(uniform.begin(), uniform.end(),
+                                [c](const auto& g) { return g.find(c) != g.npos; }));
+}
+
+TEST(PracticeDraw, WeightsComeFromTheLatestRunsOfTheSet) {
+    const PracticeSelection lat{PracticeSet::Lat, 3};
+    std::vector<PracticeRecord> history;
+    // Old runs of the set, beyond the latest 20: K always right there; must not count.
+    for (int i = 0; i < 5; ++i)
+        history.push_back(Record(lat, U"KKKKK", U"KKKKK"));
+    for (std::size_t i = 0; i < kRecentRuns; ++i)
+        history.push_back(Record(lat, U"KMMMM", U"EMMMM"));               // K always wrong, M right
+    history.push_back(Record({PracticeSet::Num, 0}, U"55555", U"55555")); // another set
+    const auto w = CharacterWeights(history, PracticeSet::Lat, U"KMR");
+    ASSERT_EQ(w.size(), 3u);
+    EXPECT_DOUBLE_EQ(w[0], 21.0 / 22.0);  // 20 of 20 wrong
+    EXPECT_DOUBLE_EQ(w[1], kLeastWeight); // 0 of 80 wrong: 1/82, held up
+    EXPECT_DOUBLE_EQ(w[2], 0.5);          // never sent
+}
+
+// History -------------------------------------------------------------------------------------
+
+TEST(PracticeHistoryFile, RecordsRoundTripAndDamagedLinesAreSkippedAndKept) {
+    ScratchFolder scratch;
+    const std::string path = (scratch / "kelvo/practice.tsv").string();
+    PracticeRecord first = Record({PracticeSet::Rus, 5}, U"ОСКРМ ИНАШХ", U"оскрм\tина\nшх", 90);
+    first.effectiveWpm = 12.5;
+    first.groups = 2;
+    const PracticeRecord second = Record({PracticeSet::Num, 0}, U"50381", U"", 0);
+    AppendRecord(path, first); // makes the folder
+
+    const std::string damaged = "2026-12-16T01:31:00Z\tLat\tnot a number\t1\t1\tA\tA\t100.0";
+    {
+        std::ofstream out(path, std::ios::app | std::ios::binary);
+        out << damaged << "\n"
+            << "half a line cut by a cras"; // no line break: the next record must not join it
+    }
+    AppendRecord(path, second);
+
+    const PracticeHistory history = LoadHistory(path);
+    ASSERT_EQ(history.records.size(), 2u) << ReadAll(path);
+    EXPECT_EQ(history.skipped, 2);
+    PracticeRecord expected = first;
+    expected.copied = U"оскрм ина шх"; // tabs and line breaks would break the line
+    EXPECT_EQ(history.records[0], expected);
+    EXPECT_EQ(history.records[1], second);
+    const std::string text = ReadAll(path);
+    EXPECT_NE(text.find(damaged + "\n"), std::string::npos);
+    EXPECT_NE(text.find("half a line cut by a cras\n2026"), std::string::npos);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 5); // header, 2 records, 2 damaged
+}
+
+TEST(PracticeHistoryFile, LinesOutsideWhatARunCanBeAreNotRecords) {
+    const std::string good = FormatRecord(Record({PracticeSet::Lat, 0}, U"KMRSU", U"KMRSU", 100));
+    ASSERT_TRUE(ParseRecord(good));
+    auto replaced = [&](int field, const std::string& value) {
+        std::string line = good;
+        std::size_t start = 0;
+        for (int i = 0; i < field; ++i)
+            start = line.find('\t', start) + 1;
+        return line.replace(start, line.find('\t', start) - start, value);
+    };
+    for (const std::string& bad :
+         {replaced(1, "Lat lesson 99"), replaced(4, "0"), replaced(4, "51"),
+          replaced(5, std::string(300, 'K')), replaced(5, ""), replaced(5, "\xFF\xFE"),
+          replaced(7, "100.5"), replaced(7, "-1"), replaced(2, "0"), good + "\textra",
+          std::string("12\t") + good})
+        EXPECT_FALSE(ParseRecord(bad)) << bad;
+}
+
+TEST(PracticeHistoryFile, AMissingFileIsEmptyAndAFolderThatCannotBeMadeSaysWhy) {
+    ScratchFolder scratch;
+    EXPECT_TRUE(LoadHistory((scratch / "none.tsv").string()).records.empty());
+    std::ofstream(scratch / "file") << "x";
+    const std::string path = (scratch / "file/kelvo/practice.tsv").string();
+    try {
+        AppendRecord(path, Record({PracticeSet::Lat, 0}, U"K", U"K", 100));
+        FAIL() << "no error";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("Cannot create folder"), std::string::npos)
+            << e.what();
+        EXPECT_NE(std::string(e.what()).find("/file/kelvo"), std::string::npos) << e.what();
+    }
+}
+
+TEST(PracticeHistoryFile, AFolderWithoutWritePermissionSaysWhy) {
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root writes anywhere: run as an unprivileged user (setpriv)";
+    ScratchFolder scratch;
+    fs::create_directories(scratch / "kelvo");
+    fs::permissions(scratch / "kelvo", fs::perms::owner_read | fs::perms::owner_exec);
+    const std::string path = (scratch / "kelvo/practice.tsv").string();
+    try {
+        AppendRecord(path, Record({PracticeSet::Lat, 0}, U"K", U"K", 100));
+        ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Cannot create file \"" + path + "\". " + std::strerror(EACCES));
+    }
+    fs::permissions(scratch / "kelvo", fs::perms::owner_all);
+}
+
+// Progress -----------------------------------------------------------------------------------
+
+TEST(PracticeProgress, NextLessonAfterThreeRunsAtNinetyPercent) {
+    const PracticeSelection l3{PracticeSet::Lat, 3};
+    std::vector<PracticeRecord> h;
+    for (double a : {95.0, 90.0})
+        h.push_back(Record(l3, U"K", U"K", a));
+    EXPECT_FALSE(SuggestedLesson(h, l3));                       // two runs only
+    h.push_back(Record({PracticeSet::Lat, 2}, U"K", U"K", 40)); // another lesson between
+    h.push_back(Record(l3, U"K", U"K", 100));
+    EXPECT_EQ(SuggestedLesson(h, l3), 4);
+    EXPECT_EQ(AccuracyOverRuns(h, l3), (std::vector<double>{95, 90, 100}));
+    h.push_back(Record(l3, U"K", U"K", 89.9));
+    EXPECT_FALSE(SuggestedLesson(h, l3));
+    EXPECT_FALSE(SuggestedLesson(h, {PracticeSet::Lat, 0})); // the whole set
+    const PracticeSelection last{PracticeSet::Num, LastLesson(PracticeSet::Num)};
+    EXPECT_FALSE(SuggestedLesson(std::vector(3, Record(last, U"5", U"5", 100)), last));
+}
+
+TEST(PracticeProgress, AccuracyPerCharacterOfTheSelection) {
+    const auto a = AccuracyPerCharacter({Record({PracticeSet::Lat, 2}, U"KKMM", U"KKME")},
+                                        {PracticeSet::Lat, 2});
+    ASSERT_EQ(a.size(), 3u);
+    EXPECT_EQ(a[0].character, U'K');
+    EXPECT_DOUBLE_EQ(*a[0].accuracy, 100.0);
+    EXPECT_DOUBLE_EQ(*a[1].accuracy, 50.0);
+    EXPECT_FALSE(a[2].accuracy); // R not sent yet
+}
+
+TEST(PracticeProgress, NiceAxes) {
+    struct {
+        double largest;
+        int ticks;
+        double top, step;
+    } cases[] = {{7, 5, 8, 2},   {100, 5, 100, 20}, {23, 4, 30, 10}, {1, 5, 1, 0.2},
+                 {0, 5, 1, 0.2}, {250, 5, 250, 50}, {3, 10, 3, 0.5}};
+    for (const auto& c : cases) {
+        const Axis axis = NiceAxis(c.largest, c.ticks);
+        EXPECT_DOUBLE_EQ(axis.top, c.top) << c.largest;
+        EXPECT_DOUBLE_EQ(axis.step, c.step) << c.largest;
+        EXPECT_LE(static_cast<int>(axis.ticks.size()), c.ticks + 1) << c.largest;
+        EXPECT_DOUBLE_EQ(axis.ticks.front(), 0);
+        EXPECT_DOUBLE_EQ(axis.ticks.back(), axis.top);
+    }
+}

@@ -1,0 +1,137 @@
+// The progress charts: accuracy over the runs, and accuracy per character. They only
+// map values to pixels; what they show and their axes come from practice_progress.
+#include "practice_chart.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+
+namespace kelvo {
+
+namespace {
+
+constexpr int kPercentTicks = 5; // 0, 20 ... 100
+
+} // namespace
+
+PercentChart::PercentChart(const QString& title, QWidget* parent) : QWidget(parent), title_(title) {
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+}
+
+int PercentChart::yOf(double percent, const QRect& plot) const {
+    return plot.bottom() -
+           static_cast<int>(std::lround(std::clamp(percent, 0.0, 100.0) / 100.0 * plot.height()));
+}
+
+void PercentChart::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const QFontMetrics metrics = fontMetrics();
+    const int line = metrics.height();
+    const int left = metrics.horizontalAdvance(QStringLiteral("100%")) + 8;
+    const QRect plot(left, line + 6, std::max(1, width() - left - 10),
+                     std::max(1, height() - 2 * line - 14));
+
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.drawText(QRect(0, 0, width(), line + 4), Qt::AlignHCenter | Qt::AlignVCenter, title_);
+
+    const Axis axis = NiceAxis(100, kPercentTicks);
+    for (double tick : axis.ticks) {
+        const int y = yOf(tick, plot);
+        painter.setPen(palette().color(QPalette::Mid));
+        painter.drawLine(plot.left(), y, plot.right(), y);
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawText(QRect(0, y - line / 2, left - 4, line), Qt::AlignRight | Qt::AlignVCenter,
+                         QStringLiteral("%1%").arg(tick));
+    }
+    painter.save();
+    const bool painted = paintPlot(painter, plot);
+    painter.restore();
+    if (!painted) {
+        painter.setPen(palette().color(QPalette::PlaceholderText));
+        painter.drawText(plot, Qt::AlignCenter | Qt::TextWordWrap, emptyText_);
+    }
+}
+
+AccuracyChart::AccuracyChart(QWidget* parent)
+    : PercentChart(QStringLiteral("Accuracy over the runs"), parent) {
+    setObjectName(QStringLiteral("AccuracyChart"));
+    setEmptyText(QStringLiteral("No checked runs of this selection yet"));
+}
+
+void AccuracyChart::setRuns(std::vector<double> accuracy) {
+    runs_ = std::move(accuracy);
+    update();
+}
+
+bool AccuracyChart::paintPlot(QPainter& painter, const QRect& plot) {
+    if (runs_.empty())
+        return false;
+    // Runs are numbered from 1; the axis runs from 0 so a single run still has a place.
+    const Axis axis = NiceAxis(
+        static_cast<double>(runs_.size()),
+        std::max(1, plot.width() / (fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 8)));
+    auto xOf = [&](double run) {
+        return plot.left() + static_cast<int>(std::lround(run / axis.top * plot.width()));
+    };
+    const int line = fontMetrics().height();
+    painter.setPen(palette().color(QPalette::WindowText));
+    for (double tick : axis.ticks)
+        if (tick >= 1)
+            painter.drawText(QRect(xOf(tick) - 30, plot.bottom() + 2, 60, line),
+                             Qt::AlignHCenter | Qt::AlignTop, QString::number(tick));
+
+    painter.setClipRect(plot.adjusted(-4, -4, 4, 4));
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPen pen(palette().color(QPalette::Highlight), 2);
+    painter.setPen(pen);
+    QPainterPath path;
+    for (std::size_t i = 0; i < runs_.size(); ++i) {
+        const QPointF p(xOf(static_cast<double>(i + 1)), yOf(runs_[i], plot));
+        if (i == 0)
+            path.moveTo(p);
+        else
+            path.lineTo(p);
+    }
+    painter.drawPath(path);
+    painter.setBrush(palette().color(QPalette::Highlight));
+    for (std::size_t i = 0; i < runs_.size(); ++i)
+        painter.drawEllipse(QPointF(xOf(static_cast<double>(i + 1)), yOf(runs_[i], plot)), 3, 3);
+    return true;
+}
+
+CharacterChart::CharacterChart(QWidget* parent)
+    : PercentChart(QStringLiteral("Accuracy per character (latest runs)"), parent) {
+    setObjectName(QStringLiteral("CharacterChart"));
+    setEmptyText(QStringLiteral("No characters"));
+}
+
+void CharacterChart::setCharacters(std::vector<CharacterAccuracy> characters) {
+    characters_ = std::move(characters);
+    update();
+}
+
+bool CharacterChart::paintPlot(QPainter& painter, const QRect& plot) {
+    if (characters_.empty())
+        return false;
+    const int line = fontMetrics().height();
+    const double slot = static_cast<double>(plot.width()) / static_cast<double>(characters_.size());
+    const int barWidth = std::max(2, static_cast<int>(slot * 0.7));
+    for (std::size_t i = 0; i < characters_.size(); ++i) {
+        const int x = plot.left() + static_cast<int>(slot * static_cast<double>(i));
+        const QRect cell(x, plot.bottom() + 2, static_cast<int>(slot), line);
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawText(cell, Qt::AlignHCenter | Qt::AlignTop,
+                         QString::fromUcs4(&characters_[i].character, 1));
+        if (!characters_[i].accuracy)
+            continue; // not heard yet: a label without a bar
+        const int top = yOf(*characters_[i].accuracy, plot);
+        const QRect bar(x + (static_cast<int>(slot) - barWidth) / 2, top, barWidth,
+                        plot.bottom() - top);
+        painter.fillRect(bar, palette().color(QPalette::Highlight));
+    }
+    return true;
+}
+
+} // namespace kelvo

@@ -1,0 +1,66 @@
+// The progress charts: accuracy over the runs, and accuracy per character. They only
+// map values to pixels; what they show and their axes come from practice_progress.
+#pragma once
+
+#include "practice_progress.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <vector>
+
+namespace kelvo {
+
+// A chart of percentages: a frame with the 0 to 100 axis and its grid; the kinds below
+// paint into its plot area.
+class PercentChart : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit PercentChart(const QString& title, QWidget* parent = nullptr);
+    QSize minimumSizeHint() const override { return {240, 140}; }
+    const QString& emptyText() const { return emptyText_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    // Paints the values inside the plot area; returns false when there is nothing to show.
+    virtual bool paintPlot(QPainter& painter, const QRect& plot) = 0;
+    int yOf(double percent, const QRect& plot) const;
+    void setEmptyText(const QString& text) { emptyText_ = text; }
+
+private:
+    QString title_;
+    QString emptyText_;
+};
+
+class AccuracyChart : public PercentChart {
+    Q_OBJECT
+
+public:
+    explicit AccuracyChart(QWidget* parent = nullptr);
+    void setRuns(std::vector<double> accuracy);
+    const std::vector<double>& runs() const { return runs_; }
+
+protected:
+    bool paintPlot(QPainter& painter, const QRect& plot) override;
+
+private:
+    std::vector<double> runs_;
+};
+
+class CharacterChart : public PercentChart {
+    Q_OBJECT
+
+public:
+    explicit CharacterChart(QWidget* parent = nullptr);
+    void setCharacters(std::vector<CharacterAccuracy> characters);
+    const std::vector<CharacterAccuracy>& characters() const { return characters_; }
+
+protected:
+    bool paintPlot(QPainter& painter, const QRect& plot) override;
+
+private:
+    std::vector<CharacterAccuracy> characters_;
+};
+
+} // namespace kelvo
