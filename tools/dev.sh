@@ -8,7 +8,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-PACKAGES=(build-essential cmake ninja-build pkg-config qt6-base-dev libsdl2-dev
+PACKAGES=(build-essential cmake ninja-build pkg-config qt6-base-dev libsdl2-dev libsndfile1-dev
           libgtest-dev libgmock-dev libbenchmark-dev
           fonts-liberation2 xvfb xauth xdotool x11-utils desktop-file-utils
           clang libclang-rt-14-dev imagemagick)
