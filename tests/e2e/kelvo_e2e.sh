@@ -138,6 +138,15 @@ client_origin() {
     fail "the trainer's editor was not found in its window: $(cat "$scratch/locate.log")"
 }
 
+# Starts the trainer in the scratch folder and waits for its window to paint.
+#   start_trainer KELVO RECORDING -> sets program_pid, trainer_window, ox, oy
+start_trainer() {
+    start kelvo "$2" "$scratch" "$1"
+    trainer_window=$(wait_window Kelvo "$program_pid") ||
+        fail "no trainer window: $(cat "$scratch/kelvo.log")"
+    client_origin "$trainer_window"
+}
+
 # A real click at a client-area point of the window.
 click() {
     local window=$1 x=$2 y=$3
@@ -237,11 +246,9 @@ readonly SOUND_CARD=(588 20)
 # --- the trainer ------------------------------------------------------------------------
 
 run_trainer() {
-    local kelvo=$1 recording=$scratch/trainer.raw window
-    start kelvo "$recording" "$scratch" "$kelvo"
-    local pid=$program_pid
-    window=$(wait_window Kelvo "$pid") || fail "no trainer window: $(cat "$scratch/kelvo.log")"
-    client_origin "$window"
+    local kelvo=$1 recording=$scratch/trainer.raw
+    start_trainer "$kelvo" "$recording"
+    local pid=$program_pid window=$trainer_window
     echo "trainer window $window, client area at $ox,$oy"
 
     # A click on a sign button: the Latin A.
@@ -280,10 +287,8 @@ start_and_type() {
 run_practice() {
     local kelvo=$1 recording=$scratch/practice.raw window pid practice
     local history=$XDG_DATA_HOME/kelvo/practice.tsv copy="kmr ab"
-    start kelvo "$recording" "$scratch" "$kelvo"
-    pid=$program_pid
-    window=$(wait_window Kelvo "$pid") || fail "no trainer window: $(cat "$scratch/kelvo.log")"
-    client_origin "$window"
+    start_trainer "$kelvo" "$recording"
+    pid=$program_pid window=$trainer_window
 
     # Practice > Copy practice ...: "Practice" is the menu bar's second item.
     choose_menu_item "$window" "$pid" 60 Practice 1
@@ -332,11 +337,9 @@ escape_run() {
 }
 
 run_stop() {
-    local kelvo=$1 recording=$scratch/stop.raw window
-    start kelvo "$recording" "$scratch" "$kelvo"
-    local pid=$program_pid
-    window=$(wait_window Kelvo "$pid") || fail "no trainer window: $(cat "$scratch/kelvo.log")"
-    client_origin "$window"
+    local kelvo=$1 recording=$scratch/stop.raw
+    start_trainer "$kelvo" "$recording"
+    local pid=$program_pid window=$trainer_window
 
     click "$window" "${EDITOR[@]}"
     xdotool windowfocus "$window"
