@@ -47,3 +47,5 @@ for measure, result in rows:
     print(f"| {measure} | {result} |")
 print(open(f"{folder}/idle.md").read(), end="")
 PY
+echo
+bench/export.sh "$build"

@@ -1,4 +1,5 @@
-// The trainer's start: the sound device, the three windows, the event loop.
+// The trainer's start: the command line, or the sound device, the three windows, the event loop.
+#include "command_line.h"
 #include "quon.h"
 #include "UAbout.h"
 #include "UHelp.h"
@@ -6,7 +7,16 @@
 #include "audio/sdl_sink.h"
 #include "ui/application.h"
 
+#include <QCoreApplication>
+
 int main(int argc, char** argv) {
+    // Decided before any window-system object exists: an export needs no display.
+    if (kelvo::cli::WantsConsole(argc, argv)) {
+        QCoreApplication::setApplicationName(QStringLiteral("kelvo"));
+        QCoreApplication::setApplicationVersion(QStringLiteral("2.0.0.0"));
+        QCoreApplication app(argc, argv);
+        return kelvo::cli::Run();
+    }
     kelvo::ui::Application app(argc, argv);
     QGuiApplication::setDesktopFileName(QStringLiteral(KELVO_APP_ID));
     const auto sink = kelvo::audio::OpenSoundDevice("kelvo");

@@ -2,6 +2,7 @@
 // It wires its controls to the keyer, the code book, the transmission and the training.
 #include "quon.h"
 
+#include "export_runner.h"
 #include "install_paths.h"
 #include "rtf/text_document.h"
 #include "rtf/text_file.h"
@@ -36,6 +37,10 @@ using ui::DesignFont;
 using ui::WindowFont;
 
 namespace {
+
+// What "Export sound ..." offers, the first by default.
+constexpr const char* kSoundFileFilters = "WAV files (*.wav);FLAC files (*.flac);"
+                                          "Ogg Vorbis files (*.ogg);MP3 files (*.mp3)";
 
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, int left,
                         int top, int width, int height) {
@@ -210,6 +215,8 @@ void TFKelvo::buildMenu() {
     MFOpen->setObjectName(QStringLiteral("MFOpen"));
     Saveas1 = Mfile->addAction(QStringLiteral("Save as ..."));
     Saveas1->setObjectName(QStringLiteral("Saveas1"));
+    MFExportSound = Mfile->addAction(QStringLiteral("Export sound ..."));
+    MFExportSound->setObjectName(QStringLiteral("MFExportSound"));
     MFExit = Mfile->addSeparator();
     MFExit->setObjectName(QStringLiteral("MFExit"));
     Exit1 = Mfile->addAction(QStringLiteral("Exit"));
@@ -283,6 +290,7 @@ void TFKelvo::connectHandlers() {
     };
     onTrigger(MFOpen, &TFKelvo::MFOpenClick);
     onTrigger(Saveas1, &TFKelvo::Saveas1Click);
+    onTrigger(MFExportSound, &TFKelvo::MFExportSoundClick);
     onTrigger(Exit1, &TFKelvo::Exit1Click);
     onTrigger(MPCopy, &TFKelvo::MPCopyClick);
     onTrigger(MHHelp, &TFKelvo::MHHelpClick);
@@ -527,6 +535,44 @@ void TFKelvo::Saveas1Click() {
     dialog.selectFile(*path); // offered again next time
     rtf::SaveTextFile(*path, rtf::FromDocument(*REdit->document()));
 }
+
+void TFKelvo::MFExportSoundClick() {
+    // Refused as Start refuses it, before a file name is asked for.
+    if (editorTextLength() < 2) {
+        reportTooShort(Transmission::kTooShortMessage);
+        return;
+    }
+    if (!ExportDialog1) {
+        ExportDialog1 = new QFileDialog(this);
+        ExportDialog1->setObjectName(QStringLiteral("ExportDialog1"));
+        ExportDialog1->setAcceptMode(QFileDialog::AcceptSave);
+        ExportDialog1->setNameFilters(QString::fromLatin1(kSoundFileFilters).split(';'));
+        ExportDialog1->setDefaultSuffix(QStringLiteral("wav"));
+        ExportDialog1->setFilter(ExportDialog1->filter() & ~QDir::CaseSensitive);
+        // A typed name without extension takes the chosen type's.
+        connect(ExportDialog1, &QFileDialog::filterSelected, ExportDialog1,
+                [this](const QString& f) {
+                    ExportDialog1->setDefaultSuffix(f.section(QStringLiteral("*."), 1).chopped(1));
+                });
+    }
+    const std::optional<QString> path = runDialog_(*ExportDialog1);
+    if (!path)
+        return;
+    ExportDialog1->selectFile(*path); // offered again next time
+    // The export sounds copies: the window's keyer, layout, text and player stay its own.
+    ExportSettings settings{keyer_.state(), currentLayout(), std::nullopt};
+    if (settings.keyer.SoundCardMode != 0)
+        settings.player = timeline_.player();
+    ExportProgress progress;
+    RunExport(
+        this, progress,
+        [&, text = walkedText(), rate = timeline_.sink().sampleRate()] {
+            ExportSoundFile(text, settings, QFile::encodeName(*path).toStdString(), rate,
+                            &progress);
+        },
+        [this] { gate_.pumpWhileSounding(); });
+}
+
 void TFKelvo::MPCopyClick() {
     // One window for the session, made when first asked for; closing only hides it.
     if (!FPractice)

@@ -69,9 +69,11 @@ public:
     QPushButton* B__;
     QFileDialog* OpenDialog1 = nullptr; // made on first use
     QFileDialog* SaveDialog1 = nullptr;
+    QFileDialog* ExportDialog1 = nullptr;
     QMenu* Mfile;
     QAction* MFOpen;
     QAction* Saveas1;
+    QAction* MFExportSound;
     QAction* MFExit;
     QAction* Exit1;
     QMenu* MPractice; // beyond the original menu: the copy practice window
@@ -107,6 +109,7 @@ public:
     void TrainingGroupRus();
     void MFOpenClick();
     void Saveas1Click();
+    void MFExportSoundClick();
     void MPCopyClick();
     void MHHelpClick();
     void MHAboutClick();

@@ -11,8 +11,8 @@ bool IsAudible(int freq, int sampleRate) {
     return freq > 0 && freq <= 20000 && 2 * static_cast<long long>(freq) < sampleRate;
 }
 
-float Envelope(std::size_t i, std::size_t n) {
-    const std::size_t ramp = std::min(kRampSamples, n / 2);
+float Envelope(std::size_t i, std::size_t n, std::size_t fullRamp) {
+    const std::size_t ramp = std::min(fullRamp, n / 2);
     const std::size_t edge = std::min(i, n - 1 - i); // distance from the nearer end
     if (edge >= ramp)
         return 1.0f;
@@ -27,8 +27,9 @@ void AddTone(std::span<float> out, std::size_t first, std::size_t n, int freq, i
     const double start = step * static_cast<double>(first % static_cast<std::size_t>(sampleRate));
     double x = std::cos(start), y = std::sin(start);
     const double c = std::cos(step), s = std::sin(step);
+    const std::size_t ramp = RampSamples(sampleRate);
     for (std::size_t k = 0; k < out.size(); ++k) {
-        out[k] += kToneLevel * Envelope(first + k, n) * static_cast<float>(y);
+        out[k] += kToneLevel * Envelope(first + k, n, ramp) * static_cast<float>(y);
         const double nx = x * c - y * s;
         y = x * s + y * c;
         x = nx;

@@ -1,13 +1,21 @@
 // How a tone sounds: the sine, the rise and fall that keep keying click-free.
 #pragma once
 
+#include "audio/audio_sink.h"
+
 #include <cstddef>
 #include <span>
 
 namespace kelvo::audio {
 
 // Length of the raised-cosine rise and of the fall, inside the element: 5 ms.
-inline constexpr std::size_t kRampSamples = 240;
+inline constexpr int kRampMs = 5;
+
+// The rise and fall in samples at a rate, so a tone sounds the same at every rate.
+inline constexpr std::size_t RampSamples(int sampleRate) {
+    return static_cast<std::size_t>(sampleRate) * kRampMs / 1000;
+}
+inline constexpr std::size_t kRampSamples = RampSamples(kSampleRate);
 
 // Peak level of a tone, about -6 dBFS.
 inline constexpr float kToneLevel = 16000.0f;
@@ -15,9 +23,9 @@ inline constexpr float kToneLevel = 16000.0f;
 // True for a frequency a listener hears and the sample rate can carry.
 bool IsAudible(int freq, int sampleRate);
 
-// Gain of sample i of a stretch of n samples: rises from 0 over the first
-// kRampSamples, falls to 0 over the last (both shortened to n/2 for short stretches).
-float Envelope(std::size_t i, std::size_t n);
+// Gain of sample i of a stretch of n samples: rises from 0 over the first `ramp`
+// samples, falls to 0 over the last (both shortened to n/2 for short stretches).
+float Envelope(std::size_t i, std::size_t n, std::size_t ramp = kRampSamples);
 
 // Adds a shaped sine tone to out; first is the index of out[0] within the whole
 // n-sample tone, so a long tone can be rendered piece by piece.

@@ -94,20 +94,43 @@ TEST(SoundTimelineTest, KeyingIsClickFree) {
     }
 }
 
-TEST(SoundTimelineTest, ToneRisesInFiveMilliseconds) {
-    RecordingSink sink;
-    SoundTimeline timeline(sink);
-    timeline.Beep(1000, 100);
-    const auto& s = sink.samples();
-    auto peak = [&](std::size_t from, std::size_t to) {
-        int p = 0;
-        for (std::size_t i = from; i < to; ++i)
-            p = std::max(p, std::abs(int(s[i])));
-        return p;
-    };
-    EXPECT_LT(peak(0, SamplesOf(1)), 2000);               // still rising
-    EXPECT_GT(peak(SamplesOf(5), SamplesOf(10)), 15500);  // full level
-    EXPECT_LT(peak(SamplesOf(99), SamplesOf(100)), 2000); // falling again
+TEST(SoundTimelineTest, ToneRisesInFiveMillisecondsAtEveryRate) {
+    for (int rate : {8000, 11025, 44100, 48000}) {
+        RecordingSink sink(rate);
+        SoundTimeline timeline(sink);
+        timeline.Beep(1000, 100);
+        const auto& s = sink.samples();
+        auto peak = [&](int fromMs, int toMs) {
+            int p = 0;
+            for (std::size_t i = std::size_t(fromMs) * rate / 1000;
+                 i < std::size_t(toMs) * rate / 1000; ++i)
+                p = std::max(p, std::abs(int(s[i])));
+            return p;
+        };
+        EXPECT_LT(peak(0, 1), 2000) << rate << " Hz: still rising";
+        EXPECT_GT(peak(5, 10), 15500) << rate << " Hz: full level";
+        EXPECT_LT(peak(99, 100), 2000) << rate << " Hz: falling again";
+    }
+}
+
+TEST(SoundTimelineTest, EveryBoundaryStaysWithinOneSampleOfItsTimeAtEveryRate) {
+    // Dots of every tempo, dashes, sign and word gaps, and odd lengths, in a long run.
+    const int lengths[] = {30, 37, 50, 71, 100, 150, 450, 1, 13};
+    for (int rate : {8000, 11025, 44100, 48000}) {
+        RecordingSink sink(rate);
+        sink.setKeepSamples(false);
+        SoundTimeline timeline(sink);
+        long long ms = 0;
+        double worst = 0;
+        for (int i = 0; i < 20000; ++i) {
+            const int length = lengths[i % std::size(lengths)] + i % 3;
+            timeline.Beep(i % 2 ? 32000 : 800, length);
+            ms += length;
+            const double model = double(ms) * rate / 1000.0;
+            worst = std::max(worst, std::abs(double(sink.sampleCount()) - model));
+        }
+        EXPECT_LT(worst, 1.0) << rate << " Hz, after " << ms << " ms";
+    }
 }
 
 TEST(SoundTimelineTest, SinkWaitHandlerRunsWhileBeeping) {

@@ -152,6 +152,15 @@ client_origin() {
     fail "the trainer's editor was not found in its window: $(cat "$scratch/locate.log")"
 }
 
+# Starts the trainer in the scratch folder and waits for its window to paint.
+#   start_trainer KELVO RECORDING -> sets program_pid, trainer_window, ox, oy
+start_trainer() {
+    start kelvo "$2" "$scratch" "$1"
+    trainer_window=$(wait_window Kelvo "$program_pid") ||
+        fail "no trainer window: $(cat "$scratch/kelvo.log")"
+    client_origin "$trainer_window"
+}
+
 # A real click at a client-area point of the window.
 click() {
     local window=$1 x=$2 y=$3
@@ -195,11 +204,41 @@ choose_menu_item() {
     xdotool sleep 0.2 key Return
 }
 
-# Ends the trainer with File > Exit ("File" is the menu bar's first item; the separator
-# is passed over) and waits for it to end by itself.
+# Ends the trainer with File > Exit ("File" is the menu bar's first item; after "Open ...",
+# "Save as ..." and "Export sound ..." the separator is passed over) and waits for it to end
+# by itself.
 exit_trainer() {
-    choose_menu_item "$1" "$2" 12 File 3
+    choose_menu_item "$1" "$2" 12 File 4
     wait_exit "$2" kelvo
+}
+
+# File > "Export sound ...": the name typed into the save dialog, then the file checked
+# against the model of the text, as the recording of Start is.
+#   export_sound WINDOW PID FILE.wav DOT TEXT
+export_sound() {
+    local window=$1 pid=$2 file=$3 dot=$4 text=$5 dialog
+    choose_menu_item "$window" "$pid" 12 File 3
+    dialog=$(wait_window "Save As" "$pid") || fail "no save dialog for the export"
+    xdotool windowfocus "$dialog" sleep 0.2 type --delay 12 "$file"
+    xdotool key Return
+    for _ in $(seq 300); do
+        [[ -s $file ]] && break
+        sleep 0.1
+    done
+    [[ -s $file ]] || fail "the export wrote no $file"
+    # The samples of the file's data chunk, as a recording holds them.
+    python3 - "$file" "$file.raw" <<'PY' || fail "$file is no wave file"
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+assert data[:4] == b"RIFF" and data[8:12] == b"WAVE"
+at = 12
+while data[at:at + 4] != b"data":
+    at += 8 + struct.unpack("<I", data[at + 4:at + 8])[0]
+size = struct.unpack("<I", data[at + 4:at + 8])[0]
+open(sys.argv[2], "wb").write(data[at + 8:at + 8 + size])
+PY
+    "$check" check "$file.raw" --tone 800 --text "$dot" "$text" ||
+        fail "the exported sound is not the model's"
 }
 
 wait_exit() {
@@ -221,11 +260,9 @@ readonly SOUND_CARD=(588 20)
 # --- the trainer ------------------------------------------------------------------------
 
 run_trainer() {
-    local kelvo=$1 recording=$scratch/trainer.raw window
-    start kelvo "$recording" "$scratch" "$kelvo"
-    local pid=$program_pid
-    window=$(wait_window Kelvo "$pid") || fail "no trainer window: $(cat "$scratch/kelvo.log")"
-    client_origin "$window"
+    local kelvo=$1 recording=$scratch/trainer.raw
+    start_trainer "$kelvo" "$recording"
+    local pid=$program_pid window=$trainer_window
     echo "trainer window $window, client area at $ox,$oy"
 
     # A click on a sign button: the Latin A.
@@ -240,6 +277,8 @@ run_trainer() {
     sounding "$recording" 60 xdotool type --delay 12 "hello e"
     # "Start" sends what the editor holds.
     sounding "$recording" 60 click "$window" "${START[@]}"
+    # The same text exported to a file: no sound, and the window's state stays.
+    export_sound "$window" "$pid" "$scratch/hello.wav" 50 "hello e"
     # The tempo bar to its fastest, 30 (Home on the focused bar); it sounds nothing.
     click "$window" "${TEMPO[@]}"
     xdotool key Home
@@ -262,10 +301,8 @@ start_and_type() {
 run_practice() {
     local kelvo=$1 recording=$scratch/practice.raw window pid practice
     local history=$XDG_DATA_HOME/kelvo/practice.tsv copy="kmr ab"
-    start kelvo "$recording" "$scratch" "$kelvo"
-    pid=$program_pid
-    window=$(wait_window Kelvo "$pid") || fail "no trainer window: $(cat "$scratch/kelvo.log")"
-    client_origin "$window"
+    start_trainer "$kelvo" "$recording"
+    pid=$program_pid window=$trainer_window
 
     # Practice > Copy practice ...: "Practice" is the menu bar's second item.
     choose_menu_item "$window" "$pid" 60 Practice 1
@@ -314,11 +351,9 @@ escape_run() {
 }
 
 run_stop() {
-    local kelvo=$1 recording=$scratch/stop.raw window
-    start kelvo "$recording" "$scratch" "$kelvo"
-    local pid=$program_pid
-    window=$(wait_window Kelvo "$pid") || fail "no trainer window: $(cat "$scratch/kelvo.log")"
-    client_origin "$window"
+    local kelvo=$1 recording=$scratch/stop.raw
+    start_trainer "$kelvo" "$recording"
+    local pid=$program_pid window=$trainer_window
 
     click "$window" "${EDITOR[@]}"
     xdotool windowfocus "$window"

@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -29,6 +30,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <sndfile.h>
 
 using namespace kelvo;
 
@@ -37,6 +39,18 @@ namespace {
 // What a sign sounded like, read back from the recording.
 QString Heard(const audio::RecordingSink& sink) {
     return QString::fromStdString(test::Describe(test::SplitTimeline(sink.samples())));
+}
+
+// A sound file read back through libsndfile.
+std::vector<audio::Sample> ReadSoundFile(const QString& path) {
+    SF_INFO info{};
+    SNDFILE* f = sf_open(QFile::encodeName(path).constData(), SFM_READ, &info);
+    if (!f)
+        return {};
+    std::vector<audio::Sample> samples(std::size_t(info.frames));
+    samples.resize(std::size_t(sf_read_short(f, samples.data(), info.frames)));
+    sf_close(f);
+    return samples;
 }
 
 void PutToneFiles(bool present) {
@@ -152,7 +166,8 @@ private slots:
         QStringList items;
         for (QAction* a : w->Mfile->actions() + w->MHelp->actions())
             items << (a->isSeparator() ? QStringLiteral("-") : a->text());
-        QCOMPARE(items, QStringList({"Open ...", "Save as ...", "-", "Exit", "Help", "About"}));
+        QCOMPARE(items, QStringList({"Open ...", "Save as ...", "Export sound ...", "-", "Exit",
+                                     "Help", "About"}));
 
         // Controls keep their places when the window is resized.
         w->resize(900, 500);
@@ -929,6 +944,103 @@ private slots:
         w->Saveas1->trigger();
         QVERIFY(boxes.isEmpty());
         QCOMPARE(w->REdit->toPlainText(), QStringLiteral("keep me"));
+    }
+
+    void exportSoundIsWhatStartSounds_data() {
+        QTest::addColumn<bool>("soundCard");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("speaker, WAV") << false << "export.wav";
+        QTest::newRow("sound card, FLAC") << true << "export.flac";
+    }
+    void exportSoundIsWhatStartSounds() {
+        QFETCH(bool, soundCard);
+        QFETCH(QString, file);
+        QTemporaryDir dir;
+        if (soundCard)
+            w->RBSBlaster->click();
+        w->SBTempo->setValue(40);
+        // Typed as one edit; the "#" at the end empties the editor when Start reaches the 3.
+        QTextCursor(w->REdit->document()).insertText(QStringLiteral("Hi, мир-73\nSOS 3#"));
+        w->BRLClick();
+        button(Key::BA)->click(); // a picture to keep
+        sink->clear();
+        const QString text = w->REdit->toPlainText(), layout = w->LRL->text(),
+                      picture = w->LMGr->text();
+        const int undo = w->REdit->document()->availableUndoSteps();
+        const int redo = w->REdit->document()->availableRedoSteps();
+        QStringList filters;
+        QString suffix;
+        w->setDialogRunner([&](QFileDialog& dialog) -> std::optional<QString> {
+            filters = dialog.nameFilters();
+            suffix = dialog.defaultSuffix();
+            return dir.filePath(file);
+        });
+        w->MFExportSound->trigger();
+        QVERIFY(boxes.isEmpty());
+        QCOMPARE(filters, QStringList({"WAV files (*.wav)", "FLAC files (*.flac)",
+                                       "Ogg Vorbis files (*.ogg)", "MP3 files (*.mp3)"}));
+        QCOMPARE(suffix, QStringLiteral("wav"));
+        QVERIFY(sink->samples().empty()); // exporting sounds nothing
+        QCOMPARE(w->REdit->toPlainText(), text);
+        QCOMPARE(w->REdit->document()->availableUndoSteps(), undo);
+        QCOMPARE(w->REdit->document()->availableRedoSteps(), redo);
+        QCOMPARE(w->LRL->text(), layout);
+        QCOMPARE(w->LMGr->text(), picture);
+        QCOMPARE(state().ShowSigns, 1);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{file});
+
+        const std::vector<audio::Sample> exported = ReadSoundFile(dir.filePath(file));
+        w->BStartClick();
+        QVERIFY(!exported.empty());
+        QVERIFY(sink->samples() == exported);
+        QCOMPARE(w->REdit->toPlainText(), QString()); // Start's own "#" rule
+    }
+
+    void exportIsRefusedOrCancelledWithoutAFile() {
+        QTemporaryDir dir;
+        int asked = 0;
+        const QString target = dir.filePath(QStringLiteral("long.mp3"));
+        w->setDialogRunner([&](QFileDialog&) -> std::optional<QString> {
+            ++asked;
+            return target;
+        });
+        w->REdit->setPlainText(QStringLiteral("A"));
+        w->MFExportSound->trigger(); // refused as Start refuses it, before asking for a name
+        QCOMPARE(asked, 0);
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].icon, ui::MessageIcon::Stop);
+        QCOMPARE(boxes[0].title, QStringLiteral("Error"));
+        QCOMPARE(boxes[0].text, QStringLiteral("В окне ввода должно быть не менее двух знаков!"));
+        boxes.clear();
+
+        // Hours of sound: the progress dialog shows, and its Cancel is clicked.
+        w->REdit->setPlainText(QStringLiteral("PARIS PARIS PARIS\n").repeated(2000));
+        bool cancelled = false;
+        QTimer poll;
+        poll.callOnTimeout([&] {
+            auto* progress = w->findChild<QProgressDialog*>(QStringLiteral("ExportProgress"));
+            if (progress && progress->isVisible() && !cancelled) {
+                cancelled = true;
+                QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton);
+            }
+        });
+        poll.start(20);
+        w->MFExportSound->trigger();
+        poll.stop();
+        QCOMPARE(asked, 1);
+        QVERIFY(cancelled);
+        QVERIFY(boxes.isEmpty()); // a cancel is no error
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList());
+        QVERIFY(!w->findChild<QProgressDialog*>()); // gone with its export
+
+        // The window closes before the dialog shows: the export ends with it.
+        QTimer::singleShot(100, w.get(), [this] { w->close(); });
+        w->MFExportSound->trigger();
+        QCOMPARE(asked, 2);
+        QVERIFY(boxes.isEmpty());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList());
     }
 
     void helpMenuShowsTheInformationWindows() {
