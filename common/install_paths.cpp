@@ -2,6 +2,8 @@
 #include "install_paths.h"
 
 #include <cstdlib>
+#include <filesystem>
+#include <sstream>
 
 namespace kelvo {
 
@@ -35,8 +37,30 @@ std::string WaveFileFolder() {
     return data + "/kelvo";
 }
 
+std::vector<std::string> SystemDataFolders() {
+    std::string list = Env("XDG_DATA_DIRS");
+    if (list.empty())
+        list = "/usr/local/share:/usr/share";
+    std::vector<std::string> folders;
+    std::istringstream entries(list);
+    for (std::string folder; std::getline(entries, folder, ':');)
+        if (!folder.empty() && folder.front() == '/')
+            folders.push_back(folder);
+    return folders;
+}
+
 std::string WaveFilePath(const std::string& name) {
-    return WaveFileFolder() + "/" + name;
+    const auto exists = [](const std::string& path) {
+        std::error_code error;
+        return std::filesystem::exists(path, error);
+    };
+    const std::string user = WaveFileFolder() + "/" + name;
+    if (exists(user))
+        return user;
+    for (const std::string& folder : SystemDataFolders())
+        if (const std::string system = folder + "/kelvo/" + name; exists(system))
+            return system;
+    return user;
 }
 
 } // namespace kelvo

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace kelvo {
 
@@ -11,7 +12,13 @@ std::string ProgramFolder();
 std::string TrainerExecutable();
 // ${XDG_DATA_HOME:-$HOME/.local/share}/kelvo: the four tone files
 std::string WaveFileFolder();
-// The tone file of the folder, as "ringin4.wav"
+// The absolute folders of $XDG_DATA_DIRS in order (relative ones are invalid and left
+// out); /usr/local/share and /usr/share when it is unset or empty.
+std::vector<std::string> SystemDataFolders();
+// Where to open a tone file, as "ringin4.wav": the user's folder above when it holds
+// the file (a per-user install wins), else the first system data folder whose kelvo/
+// holds it (where a system package puts them), else the user's path,
+// so that the error names where a per-user install puts it.
 std::string WaveFilePath(const std::string& name);
 
 } // namespace kelvo

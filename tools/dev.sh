@@ -1,22 +1,28 @@
 #!/usr/bin/env bash
 # Builds, tests and runs kelvo on Debian 12.
-#   tools/dev.sh run    install what is missing, build, put the tone files in place, start the trainer
-#   tools/dev.sh test   install what is missing, build, run every test, then again under
-#                       AddressSanitizer and UndefinedBehaviorSanitizer, then fuzz the text
-#                       readers for a minute each (tools/fuzz.sh)
+#   tools/dev.sh run    install what building and running need, build, put the tone files in
+#                       place, start the trainer
+#   tools/dev.sh test   install what is missing, build, run every test (as root, the cases of
+#                       file permissions again as an unprivileged user), then again under
+#                       AddressSanitizer and UndefinedBehaviorSanitizer; build the Debian
+#                       package as a packager would and check it with lintian; then fuzz the
+#                       text readers for a minute each (tools/fuzz.sh)
 #   tools/dev.sh build  build only
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-PACKAGES=(build-essential cmake ninja-build pkg-config qt6-base-dev libsdl2-dev libsndfile1-dev
-          libgtest-dev libgmock-dev libbenchmark-dev
-          fonts-liberation2 xvfb xauth xdotool x11-utils desktop-file-utils
-          clang libclang-rt-14-dev imagemagick)
+RUN_PACKAGES=(build-essential cmake ninja-build pkg-config qt6-base-dev libsdl2-dev
+              libsndfile1-dev fonts-liberation2)
+TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev
+               xvfb xauth xdotool x11-utils desktop-file-utils appstream groff-base
+               clang libclang-rt-14-dev imagemagick dpkg-dev file lintian)
 BUILD=${KELVO_BUILD_DIR:-build}
+# The user the cases of file permissions run as, since root passes every permission check.
+UNPRIVILEGED=65534
 
 install_missing() {
     local missing=()
-    for p in "${PACKAGES[@]}"; do
+    for p in "$@"; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
     done
     [ ${#missing[@]} -eq 0 ] && return
@@ -27,17 +33,93 @@ install_missing() {
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}"
 }
 
+# configure DIR OPTIONS...: warnings are errors here; ccache speeds rebuilds where it is.
+configure() {
+    local dir=$1
+    shift
+    local launcher=()
+    if command -v ccache >/dev/null; then
+        launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+    fi
+    cmake -S . -B "$dir" -G Ninja -DKELVO_WERROR=ON "${launcher[@]}" "$@"
+}
+
 build() {
-    cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+    configure "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
     cmake --build "$BUILD"
 }
 
 # The whole suite again in a second build with the sanitizers; leaks fail it too.
 sanitized_tests() {
     local dir="$BUILD-sanitize"
-    cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKELVO_SANITIZE=ON -DKELVO_BENCH=OFF
+    configure "$dir" -DCMAKE_BUILD_TYPE=Debug -DKELVO_SANITIZE=ON -DKELVO_BENCH=OFF
     cmake --build "$dir"
     ctest --test-dir "$dir" --output-on-failure -j2 -LE e2e
+}
+
+# As root, the cases that need permission bits to stop the program skip; the test programs
+# that hold them (label "unprivileged") run again as an unprivileged user, who owns their
+# scratch home and temporary folder for the run. Only a skip for want of mounting (root's
+# run has those) may remain.
+unprivileged_tests() {
+    [ "$(id -u)" -eq 0 ] || return 0
+    local as=(setpriv --reuid=$UNPRIVILEGED --regid=$UNPRIVILEGED --clear-groups)
+    if ! "${as[@]}" test -r "$BUILD/CTestTestfile.cmake"; then
+        echo "user $UNPRIVILEGED cannot read $BUILD: put the tree where others may read it" >&2
+        return 1
+    fi
+    local scratch status=0
+    scratch=$(mktemp -d)
+    mkdir -p "$BUILD/Testing/Temporary"
+    # The scratch homes of the test folders, which that user could not make there.
+    local owned=("$scratch" "$BUILD/Testing") made=() folder
+    for folder in "$BUILD"/tests/*/; do
+        [ -e "$folder/home" ] || made+=("$folder/home")
+        mkdir -p "$folder/home"
+        owned+=("$folder/home")
+    done
+    chown -R $UNPRIVILEGED:$UNPRIVILEGED "${owned[@]}"
+    echo "Running the tests labelled unprivileged as user $UNPRIVILEGED"
+    "${as[@]}" env HOME="$scratch" TMPDIR="$scratch" \
+        ctest --test-dir "$BUILD" -L unprivileged --verbose >"$scratch/log" 2>&1 || status=$?
+    chown -R "$(id -u):$(id -g)" "${owned[@]}"
+    rm -rf "${made[@]}"
+    cat "$scratch/log"
+    local skipped
+    skipped=$(grep -E '\[  SKIPPED \]|SKIP   :' "$scratch/log" | grep -v 'mounting needs root' || true)
+    rm -rf "$scratch"
+    if [ -n "$skipped" ]; then
+        echo "These skipped as user $UNPRIVILEGED too:" >&2
+        echo "$skipped" >&2
+        return 1
+    fi
+    return "$status"
+}
+
+# The trainer as a packager builds it: Release with Debian's flags and without the tests;
+# then its package, checked by lintian and by the checks of an installed tree.
+package_checks() {
+    local dir="$BUILD-deb" flags
+    flags="$(dpkg-buildflags --get CPPFLAGS)"
+    configure "$dir" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+        -DCMAKE_C_FLAGS="$(dpkg-buildflags --get CFLAGS) $flags" \
+        -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CXXFLAGS) $flags" \
+        -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)"
+    cmake --build "$dir"
+    rm -f "$dir"/kelvo_*.deb
+    (cd "$dir" && cpack -G DEB)
+    local deb
+    deb=$(echo "$dir"/kelvo_*.deb)
+    dpkg-deb --info "$deb"
+    dpkg-deb --contents "$deb"
+    lintian --fail-on error "$deb"
+    local root
+    root=$(mktemp -d)
+    dpkg-deb -x "$deb" "$root"
+    local status=0
+    tests/dist/install_check.sh "$root" || status=$?
+    rm -rf "$root"
+    return "$status"
 }
 
 put_tones_in_place() {
@@ -46,19 +128,28 @@ put_tones_in_place() {
     cp "$BUILD"/tones/ringin{1,2,4,8}.wav "$folder"/
 }
 
+# Prints how long a step took, for the CI log.
+timed() {
+    local start=$SECONDS
+    "$@"
+    echo "== $1 took $((SECONDS - start)) s"
+}
+
 case "${1:-}" in
 run)
-    install_missing
-    build
+    install_missing "${RUN_PACKAGES[@]}"
+    build -DBUILD_TESTING=OFF
     put_tones_in_place
     exec "$BUILD"/trainer/kelvo
     ;;
 test)
-    install_missing
-    build
-    ctest --test-dir "$BUILD" --output-on-failure -j2
-    sanitized_tests
-    tools/fuzz.sh 60
+    install_missing "${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+    timed build -DBUILD_TESTING=ON
+    timed ctest --test-dir "$BUILD" --output-on-failure -j2
+    timed unprivileged_tests
+    timed sanitized_tests
+    timed package_checks
+    timed tools/fuzz.sh 60
     ;;
 build)
     build

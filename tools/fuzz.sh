@@ -11,7 +11,7 @@ shift || true
 BUILD=${KELVO_BUILD_DIR:-build}-fuzz
 
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DKELVO_FUZZ=ON
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DKELVO_FUZZ=ON -DKELVO_WERROR=ON
 cmake --build "$BUILD"
 
 scratch=$(mktemp -d)

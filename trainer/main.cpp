@@ -18,6 +18,7 @@ int main(int argc, char** argv) {
         return kelvo::cli::Run();
     }
     kelvo::ui::Application app(argc, argv);
+    QGuiApplication::setDesktopFileName(QStringLiteral(KELVO_APP_ID));
     const auto sink = kelvo::audio::OpenSoundDevice("kelvo");
     kelvo::TFKelvo FKelvo(*sink);
     // Created once, hidden; the "Help" menu shows them and closing only hides them.

@@ -176,8 +176,9 @@ void AppendRecord(const std::string& path, const PracticeRecord& record) {
         // A last line without its break (an editor, or another program cut short) must
         // not run into ours: ours then starts on a line of its own.
         char last = '\n';
+        // A character, not "\n": GCC 12 at -O3 falsely reports -Wrestrict for the latter.
         if (::pread(fd, &last, 1, status.st_size - 1) == 1 && last != '\n')
-            text = "\n";
+            text += '\n';
     }
     text += FormatRecord(record) + '\n';
 

@@ -52,7 +52,12 @@ int CreateTemporary(const std::string& path, std::string& temporary) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         char suffix[16];
         std::snprintf(suffix, sizeof suffix, ".%08x", random());
-        temporary = (target.parent_path() / ("." + target.filename().string() + suffix)).string();
+        // Appended piece by piece: GCC 12 at -O3 falsely reports -Wrestrict for
+        // "." + std::string.
+        std::string name = ".";
+        name += target.filename().string();
+        name += suffix;
+        temporary = (target.parent_path() / name).string();
         const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST)
             return fd;

@@ -52,8 +52,11 @@ std::string ExecArgument(std::string_view argument) {
 
 std::string DesktopEntryText(const DesktopEntry& entry) {
     std::string exec = ExecArgument(entry.program);
-    for (const std::string& argument : entry.arguments)
-        exec += " " + ExecArgument(argument);
+    // Appended in two steps: GCC 12 at -O3 falsely reports -Wrestrict for " " + std::string.
+    for (const std::string& argument : entry.arguments) {
+        exec += ' ';
+        exec += ExecArgument(argument);
+    }
     std::string text = "[Desktop Entry]\n";
     text += "Type=Application\n";
     text += "Name=" + EscapeString(entry.name) + "\n";

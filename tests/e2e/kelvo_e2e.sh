@@ -6,8 +6,11 @@
 #   kelvo_e2e.sh stop KELVO CHECK SCRATCH_PARENT   (Escape and the close request; needs
 #                                                  KELVO_SEND_CLOSE, the close request sender)
 #   kelvo_e2e.sh setup PAYLOAD_FOLDER CHECK SCRATCH_PARENT
-# Exits 77 (skipped) when Xvfb, xdotool or ImageMagick's import is missing, and the
-# setup run also when the payload folder has not been built.
+#   kelvo_e2e.sh package KELVO_DEB|/ CHECK SCRATCH_PARENT
+# The package run unpacks the Debian package into a scratch root, or with / takes the
+# package installed on this machine, and plays its system tone file.
+# Exits 77 (skipped) when Xvfb, xdotool or ImageMagick's import is missing, the setup
+# run also when the payload folder has not been built, the package run when dpkg-deb is.
 set -uo pipefail
 
 readonly SKIPPED=77
@@ -15,8 +18,8 @@ mode=${1:-}
 subject=${2:-}
 check=${3:-}
 scratch_parent=${4:-}
-if [[ ! $mode =~ ^(trainer|practice|stop|setup)$ || -z $subject || -z $check || -z $scratch_parent ]]; then
-    echo "usage: $0 trainer|practice|stop|setup KELVO|PAYLOAD_FOLDER CHECK SCRATCH_PARENT" >&2
+if [[ ! $mode =~ ^(trainer|practice|stop|setup|package)$ || -z $subject || -z $check || -z $scratch_parent ]]; then
+    echo "usage: $0 trainer|practice|stop|setup|package KELVO|PAYLOAD_FOLDER|KELVO_DEB CHECK SCRATCH_PARENT" >&2
     exit 2
 fi
 
@@ -30,11 +33,20 @@ skip() {
     exit $SKIPPED
 }
 
+fail_early() {
+    echo "FAILED: $*"
+    exit 1
+}
+
 for tool in Xvfb xdotool import; do
     command -v "$tool" >/dev/null || skip "$tool is not installed"
 done
 if [[ $mode == setup && ! -x $subject/setup ]]; then
     skip "no setup payload at $subject (build the target payload)"
+fi
+if [[ $mode == package && $subject != / ]]; then
+    command -v dpkg-deb >/dev/null || skip "dpkg-deb is not installed"
+    [[ -f $subject ]] || fail_early "no package $subject"
 fi
 
 # --- scratch folder, processes and the end of the run ------------------------------------
@@ -69,6 +81,8 @@ export XDG_CONFIG_HOME=$HOME/.config XDG_DATA_HOME=$HOME/.local/share
 export XDG_CACHE_HOME=$HOME/.cache XDG_RUNTIME_DIR=$scratch/runtime
 mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
+# No tone files from the machine's data folders, unless a run asks for them.
+export XDG_DATA_DIRS=$scratch/no-system-data
 unset WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS SESSION_MANAGER
 export QT_QPA_PLATFORM=xcb
 # The disk driver writes the samples the program queues, in the format it opened
@@ -475,11 +489,41 @@ run_setup() {
         fail "the installed trainer's sound is not the model's"
 }
 
+# --- the Debian package's trainer ---------------------------------------------------------
+
+run_package() {
+    local root=$subject recording=$scratch/package.raw window
+    if [[ $root == / ]]; then
+        unset XDG_DATA_DIRS # the default: /usr/local/share:/usr/share
+    else
+        root=$scratch/root
+        dpkg-deb -x "$subject" "$root" || fail "cannot unpack $subject"
+        export XDG_DATA_DIRS=$root/usr/share
+    fi
+    [[ -x $root/usr/bin/kelvo ]] || fail "no $root/usr/bin/kelvo"
+    # An empty home: no tone files of a per-user install.
+    [[ -z $(ls -A "$XDG_DATA_HOME") ]] || fail "the home is not empty"
+
+    start kelvo "$recording" "$HOME" "$root/usr/bin/kelvo"
+    local pid=$program_pid
+    window=$(wait_window Kelvo "$pid") || fail "no trainer window: $(cat "$scratch/kelvo.log")"
+    client_origin "$window"
+    # Sound-card mode plays the system's tone file: 400 Hz at the start-up tone.
+    click "$window" "${SOUND_CARD[@]}"
+    sleep 1
+    [[ -z $(find_windows kelvo) ]] || fail "the trainer reports an error in sound-card mode"
+    sounding "$recording" 30 click "$window" "${BA[@]}"
+    exit_trainer "$window" "$pid"
+    "$check" check "$recording" --tone 400 --text 50 a ||
+        fail "the package's trainer does not play the system tone file"
+}
+
 case $mode in
 trainer) run_trainer "$subject" ;;
 practice) run_practice "$subject" ;;
 stop) run_stop "$subject" ;;
 setup) run_setup ;;
+package) run_package ;;
 esac
 passed=1
 echo "passed"

@@ -173,9 +173,6 @@ private slots:
         QTest::newRow("read-only file system, new file")
             << Place::ReadOnlyFileSystem << "place/new.txt"
             << "Read-only file system";
-        QTest::newRow("folder without writing, replacing a file")
-            << Place::FolderWithoutWriting << "place/old.txt"
-            << "Permission denied";
         QTest::newRow("folder without writing, new file")
             << Place::FolderWithoutWriting << "place/new.txt"
             << "Permission denied";
@@ -231,6 +228,27 @@ private slots:
         QCOMPARE(test::ReadFileBytes(old), kOldText);
         QCOMPARE(FilesIn(folder), before);
         expectTheWindowGoesOn(text);
+    }
+
+    // A folder that refuses new files still lets a file the user may write be replaced
+    // in place, with nothing left beside it.
+    void folderWithoutWritingReplacesInPlace() {
+        if (geteuid() == 0)
+            QSKIP("root writes whatever the mode bits say");
+        const QString folder = dir->filePath(QStringLiteral("place"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString old = folder + QStringLiteral("/old.txt");
+        QVERIFY(test::WriteFileBytes(old, kOldText));
+        lockedFolder = folder;
+        QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        const QStringList before = FilesIn(folder);
+        const QString text = QStringLiteral("Новый текст");
+        w->REdit->setPlainText(text);
+
+        saveAs(old);
+        QCOMPARE(boxTexts(), QStringList{});
+        QCOMPARE(rtf::LoadTextFile(old).Text(), text.toStdU32String());
+        QCOMPARE(FilesIn(folder), before);
     }
 };
 

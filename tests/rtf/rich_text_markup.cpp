@@ -41,8 +41,12 @@ std::string FormatFlags(const CharFormat& format) {
         add("i");
     if (format.underline)
         add("u");
-    if (format.halfPoints != 0)
-        add("s" + std::to_string(format.halfPoints));
+    // The number is appended on its own: GCC 12 at -O3 falsely reports -Wrestrict for
+    // "s" + std::string.
+    if (format.halfPoints != 0) {
+        add("s");
+        flags += std::to_string(format.halfPoints);
+    }
     return flags;
 }
 

@@ -302,10 +302,13 @@ TEST(HelpTable, KeepsTheSixFixedRowsWithTheirBlankCounts) {
         std::string_view key;
         std::string line;
     };
+    // A row that starts with a letter appends the blanks to it: GCC 12 at -O3 falsely
+    // reports -Wrestrict for "A" + std::string.
     const std::vector<Case> cases{
-        {"А", "A" + Blanks(14) + "Айда" + Blanks(39) + "ай-даа" + Blanks(37) + "ти-таа"},
-        {"Ж", "V" + Blanks(14) + "Иди ж сюда" + Blanks(28) + "и-диж-сю-даа" + Blanks(25) +
-                  "ти-ти-ти-таа"},
+        {"А", std::string("A").append(Blanks(14)) + "Айда" + Blanks(39) + "ай-даа" + Blanks(37) +
+                  "ти-таа"},
+        {"Ж", std::string("V").append(Blanks(14)) + "Иди ж сюда" + Blanks(28) + "и-диж-сю-даа" +
+                  Blanks(25) + "ти-ти-ти-таа"},
         {"Ч", Blanks(16) + "Чаша тонет" + Blanks(28) + "чаа-шаа-тоо-нет" + Blanks(21) +
                   "таа-таа-таа-ти"},
         {"1", Blanks(16) + "И только одна" + Blanks(24) + "и-тооль-коо-оод-наа" + Blanks(14) +
