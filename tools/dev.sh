@@ -64,8 +64,19 @@ sanitized_tests() {
 unprivileged_tests() {
     [ "$(id -u)" -eq 0 ] || return 0
     local as=(setpriv --reuid=$UNPRIVILEGED --regid=$UNPRIVILEGED --clear-groups)
+    # A clone in root's home: the folders above it are opened for passing through (not
+    # for listing) for the run, and closed again after.
+    local opened=() folder=$PWD
+    while [ "$folder" != / ]; do
+        if [ "$(( 0$(stat -c %a "$folder") & 1 ))" -eq 0 ]; then
+            chmod o+x "$folder"
+            opened+=("$folder")
+        fi
+        folder=$(dirname "$folder")
+    done
     if ! "${as[@]}" test -r "$BUILD/CTestTestfile.cmake"; then
         echo "user $UNPRIVILEGED cannot read $BUILD: put the tree where others may read it" >&2
+        chmod o-x "${opened[@]}" 2>/dev/null || true
         return 1
     fi
     local scratch status=0
@@ -83,6 +94,7 @@ unprivileged_tests() {
     "${as[@]}" env HOME="$scratch" TMPDIR="$scratch" \
         ctest --test-dir "$BUILD" -L unprivileged --verbose >"$scratch/log" 2>&1 || status=$?
     chown -R "$(id -u):$(id -g)" "${owned[@]}"
+    [ ${#opened[@]} -eq 0 ] || chmod o-x "${opened[@]}"
     rm -rf "${made[@]}"
     cat "$scratch/log"
     local skipped
