@@ -64,19 +64,8 @@ sanitized_tests() {
 unprivileged_tests() {
     [ "$(id -u)" -eq 0 ] || return 0
     local as=(setpriv --reuid=$UNPRIVILEGED --regid=$UNPRIVILEGED --clear-groups)
-    # A clone in root's home: the folders above it are opened for passing through (not
-    # for listing) for the run, and closed again after.
-    local opened=() folder=$PWD
-    while [ "$folder" != / ]; do
-        if [ "$(( 0$(stat -c %a "$folder") & 1 ))" -eq 0 ]; then
-            chmod o+x "$folder"
-            opened+=("$folder")
-        fi
-        folder=$(dirname "$folder")
-    done
     if ! "${as[@]}" test -r "$BUILD/CTestTestfile.cmake"; then
         echo "user $UNPRIVILEGED cannot read $BUILD: put the tree where others may read it" >&2
-        chmod o-x "${opened[@]}" 2>/dev/null || true
         return 1
     fi
     local scratch status=0
@@ -94,7 +83,6 @@ unprivileged_tests() {
     "${as[@]}" env HOME="$scratch" TMPDIR="$scratch" \
         ctest --test-dir "$BUILD" -L unprivileged --verbose >"$scratch/log" 2>&1 || status=$?
     chown -R "$(id -u):$(id -g)" "${owned[@]}"
-    [ ${#opened[@]} -eq 0 ] || chmod o-x "${opened[@]}"
     rm -rf "${made[@]}"
     cat "$scratch/log"
     local skipped
@@ -106,6 +94,26 @@ unprivileged_tests() {
         return 1
     fi
     return "$status"
+}
+
+# Tests run as root hand some cases to the unprivileged user, who must reach the tree. A
+# clone in root's home: the folders above it are opened for passing through (not for
+# listing) while the tests run, and closed again when they end.
+OPENED=()
+open_tree_for_others() {
+    [ "$(id -u)" -eq 0 ] || return 0
+    local folder=$PWD
+    while [ "$folder" != / ]; do
+        if [ "$((0$(stat -c %a "$folder") & 1))" -eq 0 ]; then
+            chmod o+x "$folder"
+            OPENED+=("$folder")
+        fi
+        folder=$(dirname "$folder")
+    done
+    trap close_tree EXIT
+}
+close_tree() {
+    [ ${#OPENED[@]} -eq 0 ] || chmod o-x "${OPENED[@]}"
 }
 
 # The trainer as a packager builds it: Release with Debian's flags and without the tests;
@@ -156,6 +164,7 @@ run)
     ;;
 test)
     install_missing "${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+    open_tree_for_others
     timed build -DBUILD_TESTING=ON
     timed ctest --test-dir "$BUILD" --output-on-failure -j2
     timed unprivileged_tests
