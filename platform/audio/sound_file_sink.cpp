@@ -38,6 +38,13 @@ bool EndsWithIgnoringCase(std::string_view text, std::string_view end) {
                [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
 }
 
+// The rates MPEG audio knows. Checked before libsndfile is asked: its own refusal of
+// another rate leaves LAME's encoder state behind (a leak in the library).
+constexpr int kMp3Rates[] = {8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100, 48000};
+constexpr const char* kMp3RateReason =
+    "MP3 takes only the sample rates 8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100 "
+    "and 48000";
+
 int FormatOf(std::string_view path) {
     for (const auto& t : kTypes)
         if (EndsWithIgnoringCase(path, t.extension))
@@ -84,6 +91,9 @@ SoundFileSink::SoundFileSink(const std::string& path, int sampleRate)
         fail("Cannot create file", kUnknownSoundFileType);
     if (std::filesystem::is_directory(path_))
         fail("Cannot create file", std::strerror(EISDIR));
+    if ((info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_MPEG &&
+        std::find(std::begin(kMp3Rates), std::end(kMp3Rates), sampleRate) == std::end(kMp3Rates))
+        fail("Cannot create file", kMp3RateReason);
     fd_ = CreateTemporary(path_, temporary_);
     if (fd_ < 0)
         fail("Cannot create file", std::strerror(errno));

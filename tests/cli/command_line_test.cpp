@@ -105,8 +105,8 @@ TEST_F(CommandLineTest, ErrorsSayOneLineAndLeaveNoFile) {
          {"--export", "in.txt", "out.mp3", "--rate", "96000"},
          1,
          "Cannot create file \"" + Path("out.mp3") +
-             "\". Error : MPEG-1/2/2.5 only supports sample rates of 8000, 11025, 12000, 16000, "
-             "22050, 24000, 32000, 44100, and 48000."},
+             "\". MP3 takes only the sample rates 8000, 11025, 12000, 16000, 22050, 24000, "
+             "32000, 44100 and 48000"},
         {"tempo 29",
          {"--export", "in.txt", "out.wav", "--tempo", "29"},
          2,
