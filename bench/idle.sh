@@ -8,10 +8,7 @@ build=${1:-build}
 scratch=$(mktemp -d)
 trap 'kill $pid $xvfb 2>/dev/null || true; rm -rf "$scratch"' EXIT
 
-display=:$((90 + RANDOM % 100))
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-for _ in $(seq 50); do DISPLAY=$display xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+source "$(dirname "$0")/virtual_display.sh"
 
 env -u QT_QPA_PLATFORM HOME="$scratch" XDG_DATA_HOME="$scratch/share" DISPLAY=$display \
     SDL_AUDIODRIVER=dummy "$build"/trainer/kelvo 2>/dev/null &

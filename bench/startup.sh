@@ -8,10 +8,7 @@ runs=${2:-5}
 scratch=$(mktemp -d)
 trap 'kill $xvfb 2>/dev/null || true; rm -rf "$scratch"' EXIT
 
-display=:$((90 + RANDOM % 100))
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-for _ in $(seq 50); do DISPLAY=$display xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+source "$(dirname "$0")/virtual_display.sh"
 
 echo "| run | window shown (ms) | resident memory (MB) |"
 echo "|---|---|---|"
