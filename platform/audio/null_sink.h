@@ -23,8 +23,4 @@ private:
     Pacer pacer_;
 };
 
-// Sleeps until `ahead` samples have played, but never more than 2 ms, so the window is
-// handled often while a long segment plays.
-void SleepAhead(SinkClock& clock, std::size_t ahead, int sampleRate);
-
 } // namespace kelvo::audio

@@ -35,8 +35,6 @@ public:
     void fadeOut() override;
     void prepare() override;
 
-    // Samples the device takes at one time.
-    int periodSamples() const { return period_; }
     // False while the device is closed for idleness or lost.
     bool deviceOpen() const;
 

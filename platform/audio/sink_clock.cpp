@@ -1,6 +1,7 @@
 // The clock a sink paces itself by; tests put a virtual one in its place.
 #include "audio/sink_clock.h"
 
+#include <algorithm>
 #include <thread>
 
 namespace kelvo::audio {
@@ -18,6 +19,13 @@ public:
 SinkClock& SystemClock() {
     static SteadyClock clock;
     return clock;
+}
+
+void SleepAhead(SinkClock& clock, std::size_t ahead, int sampleRate) {
+    using namespace std::chrono;
+    const auto aheadTime = duration_cast<SinkClock::Duration>(
+        duration<double>(static_cast<double>(ahead) / sampleRate));
+    clock.sleepFor(std::clamp<SinkClock::Duration>(aheadTime, microseconds(100), milliseconds(2)));
 }
 
 } // namespace kelvo::audio

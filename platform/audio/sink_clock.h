@@ -2,6 +2,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 
 namespace kelvo::audio {
 
@@ -16,5 +17,9 @@ public:
 
 // The steady clock of the machine.
 SinkClock& SystemClock();
+
+// Sleeps until `ahead` samples have played, but never more than 2 ms, so the window is
+// handled often while a long segment plays.
+void SleepAhead(SinkClock& clock, std::size_t ahead, int sampleRate);
 
 } // namespace kelvo::audio

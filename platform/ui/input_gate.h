@@ -30,7 +30,6 @@ public:
     // Runs the handler now, or, when a handler runs already, after it and after the
     // input that waited before this call.
     void run(std::function<void()> handler);
-    bool busy() const { return busy_; }
 
     // Handles the window system while sound plays: repaints, timers and the close
     // request go through, user input is held. Throws RunStopped once a stop is asked.
@@ -38,7 +37,6 @@ public:
 
     // Ends the sounding handler at its next wait. Cleared when the next handler starts.
     void requestStop() { stopRequested_ = true; }
-    bool stopRequested() const { return stopRequested_; }
 
     // Asked when Escape is pressed while sound plays; returning true eats the key
     // (a run was stopped), false lets it wait like any input.
