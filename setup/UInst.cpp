@@ -90,8 +90,8 @@ void TFInst::BOKClick(QObject* /*Sender*/) {
     if (!done)
         return;
     ui::ShowMessageBox(this, ui::MessageIcon::Information, QStringLiteral("Info"),
-                       QStringLiteral("The installation has passed successfully!"));
-    QuitHook();
+                       QStringLiteral("The installation has passed successfully!"),
+                       [this] { QuitHook(); });
 }
 
 void TFInst::BStopClick(QObject* /*Sender*/) {

@@ -43,8 +43,11 @@ TFAbout::TFAbout(QWidget* parent)
     connect(BOK, &QPushButton::clicked, this, &TFAbout::BOKClick);
 }
 
-int TFAbout::ShowModal() {
-    return exec();
+void TFAbout::ShowModal() {
+    setWindowModality(Qt::ApplicationModal);
+    show();
+    raise();
+    activateWindow();
 }
 
 void TFAbout::FormShow() {

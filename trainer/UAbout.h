@@ -15,9 +15,9 @@ class TFAbout : public QDialog {
 public:
     explicit TFAbout(QWidget* parent = nullptr);
 
-    // Shows the window modally, as the menu does, and returns when it is closed; the window
-    // is then hidden, ready to be shown again.
-    int ShowModal();
+    // Shows the window modally, as the menu does, and returns at once: the sound and the
+    // window go on behind it. Closing only hides it.
+    void ShowModal();
 
     // Runs on every showing: puts the credit line in place.
     void FormShow();

@@ -52,8 +52,11 @@ TFHelp::TFHelp(QWidget* parent)
     connect(this, &QDialog::finished, this, &TFHelp::FormClose);
 }
 
-int TFHelp::ShowModal() {
-    return exec();
+void TFHelp::ShowModal() {
+    setWindowModality(Qt::ApplicationModal);
+    show();
+    raise();
+    activateWindow();
 }
 
 void TFHelp::FormClose() {

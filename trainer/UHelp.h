@@ -13,9 +13,9 @@ class TFHelp : public QDialog {
 public:
     explicit TFHelp(QWidget* parent = nullptr);
 
-    // Shows the window modally, as the menu does, and returns when it is closed. The window
-    // is then only hidden: the list keeps its scroll position and selected line.
-    int ShowModal();
+    // Shows the window modally, as the menu does, and returns at once: the sound and the
+    // window go on behind it. Closing only hides it.
+    void ShowModal();
 
     // Runs when the window closes; closing ends the showing with the result "cancel".
     void FormClose();

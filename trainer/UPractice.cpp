@@ -80,7 +80,7 @@ QLabel* MakeLabel(QWidget* parent, const char* name) {
 } // namespace
 
 TFPractice::TFPractice(TFKelvo& main)
-    : QWidget(&main, Qt::Window), main_(main), player_(main.timeline().sink()),
+    : QWidget(&main, Qt::Window), main_(main), player_(main.soundQueue()),
       autoCheck_(new QTimer(this)) {
     setObjectName(QStringLiteral("FPractice"));
     setWindowTitle(QStringLiteral("Copy practice"));

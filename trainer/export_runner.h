@@ -3,17 +3,45 @@
 
 #include "sound_export.h"
 
-#include <functional>
+#include <QObject>
+#include <QPointer>
 
+#include <exception>
+#include <functional>
+#include <memory>
+
+class QProgressDialog;
+class QThread;
+class QTimer;
 class QWidget;
 
 namespace kelvo {
 
-// Runs `work` on a thread of its own and returns when it has ended, rethrowing its
-// error (none when it was cancelled). For a moment `pump` handles the window, as while
-// a sign sounds; then a modal progress dialog with Cancel shows. An error out of `pump`
-// (the window closes) cancels the work, waits for its end and goes on out.
-void RunExport(QWidget* parent, ExportProgress& progress, const std::function<void()>& work,
-               const std::function<void()>& pump);
+// Runs the work on a thread of its own and returns at once; the window goes on. After a
+// moment a progress dialog with Cancel shows. `done` runs on the window's thread when the
+// work has ended, with its error (none when it succeeded or was cancelled); the runner
+// then deletes itself. Deleting it early cancels the work and waits for its end.
+class ExportRunner : public QObject {
+public:
+    using Work = std::function<void(ExportProgress&)>;
+    using Done = std::function<void(std::exception_ptr)>;
+
+    static ExportRunner* Start(QWidget* parent, Work work, Done done);
+    ~ExportRunner() override;
+
+    void cancel() { progress_->cancelled = true; }
+
+private:
+    ExportRunner(QWidget* parent, Done done);
+    void showProgress();
+    void finished();
+
+    std::shared_ptr<ExportProgress> progress_;
+    std::exception_ptr failure_;
+    Done done_;
+    QThread* worker_ = nullptr;
+    QTimer* refresh_ = nullptr;
+    QPointer<QProgressDialog> dialog_;
+};
 
 } // namespace kelvo

@@ -1,10 +1,9 @@
-// Streams a practice run to the shared sound device from a timer, without blocking.
+// Plays a practice run through the window's sound queue, a group at a time.
 #pragma once
 
-#include "audio/audio_sink.h"
+#include "audio/sound_queue.h"
 
 #include <QObject>
-#include <QTimer>
 
 #include <cstdint>
 #include <functional>
@@ -22,37 +21,31 @@ public:
     // The next stretch of sound, or nothing when the run has no more.
     using NextPiece = std::function<std::optional<std::vector<audio::Sample>>()>;
 
-    explicit PracticePlayer(audio::AudioSink& sink, QObject* parent = nullptr);
+    explicit PracticePlayer(audio::SoundQueue& queue, QObject* parent = nullptr);
     ~PracticePlayer() override;
 
+    // Joins the queue: the run sounds once what the main window sounds has played, and
+    // gives way to anything the main window sounds after it.
     void start(NextPiece next);
     // Ends the run at once: what sounds fades out, the rest is dropped.
     void stop();
-    bool playing() const { return playing_; }
+    bool playing() const { return job_ != nullptr; }
 
     // Samples of the run that have sounded so far (or until it ended).
-    std::int64_t playedSamples() const { return played_; }
-
-    // What the device keeps queued: a few periods, so a late timer never leaves it dry.
-    static constexpr std::size_t kQueued = static_cast<std::size_t>(audio::kDevicePeriod) * 8;
-    static constexpr int kTickMs = 10;
+    std::int64_t playedSamples() const;
 
 signals:
     void ended(kelvo::PracticePlayer::End how);
 
 private:
-    void feed();
-    void finish(End how);
+    class Job;
 
-    audio::AudioSink& sink_;
-    QTimer timer_;
+    audio::SoundQueue& queue_;
+    Job* job_ = nullptr; // owned by the queue while the run lasts
     NextPiece next_;
-    std::vector<audio::Sample> buffer_; // rendered, not yet handed over
-    std::size_t offset_ = 0;            // handed over of buffer_
-    bool exhausted_ = false;            // no more pieces
-    bool playing_ = false;
+    std::optional<std::int64_t> start_; // the run's first sample on the timeline
     std::int64_t handed_ = 0;
-    std::int64_t played_ = 0;
+    std::int64_t played_ = 0; // when the run ended
 };
 
 } // namespace kelvo

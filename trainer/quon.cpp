@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QShortcut>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
@@ -91,9 +92,11 @@ TFKelvo::TFKelvo(audio::AudioSink& sink, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                               Qt::WindowCloseButtonHint),
-      timeline_(sink), keyer_(timeline_, timeline_.player()), actions_(keyer_, *this),
-      transmission_(keyer_, *this), training_(keyer_, *this, random_),
-      runDialog_([this](QFileDialog& dialog) { return chooseFile(dialog); }) {
+      queue_(sink), queueTimer_(queue_), keyer_(queue_.timeline(), queue_.timeline().player()),
+      actions_(keyer_, *this), transmission_(keyer_, *this), training_(keyer_, *this, random_),
+      runDialog_([this](QFileDialog& dialog, std::function<void(const QString&)> chosen) {
+          chooseFile(dialog, std::move(chosen));
+      }) {
     setObjectName(QStringLiteral("FKelvo"));
     setWindowTitle(QStringLiteral("Kelvo"));
     setFont(WindowFont());
@@ -109,22 +112,20 @@ TFKelvo::TFKelvo(audio::AudioSink& sink, QWidget* parent)
     move(90, 107);
     resize(609, 262); // the outer 617 x 289 of the design, less its frame
 
-    // While a sign sounds the window repaints, but input waits until the sign is done,
-    // so signs never overlap or cut each other short. Escape ends a run at once.
-    sink.setWaitHandler([this] { gate_.pumpWhileSounding(); });
+    // An error out of a sound in the queue is shown as any handler's error.
+    queue_.setErrorHandler([this](std::exception_ptr error) { ui::ShowErrorReport(this, error); });
+    // Escape stops whatever sounds, and with it a run.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, [this] { stopSound(); });
     // A press comes before the click or key release that sounds: a device closed while
     // idle opens meanwhile.
-    gate_.setPressSeen([this] { timeline_.sink().prepare(); });
-    gate_.setEscapeHandler([this] {
-        if (!running_)
-            return false;
-        gate_.requestStop();
-        return true;
-    });
+    qApp->installEventFilter(this);
 }
 
 TFKelvo::~TFKelvo() {
-    timeline_.sink().setWaitHandler(nullptr);
+    qApp->removeEventFilter(this);
+    delete export_; // cancels it and waits for its thread
 }
 
 void TFKelvo::setInfoWindows(TFAbout* about, TFHelp* help) {
@@ -159,7 +160,6 @@ void TFKelvo::buildControls(QWidget* client) {
     REdit->setObjectName(QStringLiteral("REdit"));
     REdit->setGeometry(4, 4, 237, 73);
     REdit->setTabChangesFocus(true);
-    REdit->installEventFilter(this);
     connect(REdit->document(), &QTextDocument::contentsChanged, this,
             [this] { walkedStale_ = true; });
 
@@ -253,40 +253,33 @@ void TFKelvo::setTabOrder() {
 void TFKelvo::connectHandlers() {
     for (const CodeBookEntry& entry : CodeBook::Entries())
         connect(SignButton(entry.key), &QPushButton::clicked, this,
-                [this, key = entry.key] { handle([this, key] { SignButtonClick(key); }); });
+                [this, key = entry.key] { SignButtonClick(key); });
     auto onClick = [this](QPushButton* button, void (TFKelvo::*handler)()) {
-        connect(button, &QPushButton::clicked, this,
-                [this, handler] { handle([this, handler] { (this->*handler)(); }); });
-    };
-    auto onRunClick = [this](QPushButton* button, void (TFKelvo::*handler)()) {
-        connect(button, &QPushButton::clicked, this,
-                [this, handler] { handleRun([this, handler] { (this->*handler)(); }); });
+        connect(button, &QPushButton::clicked, this, [this, handler] { (this->*handler)(); });
     };
     onClick(B__, &TFKelvo::B__Click);
     onClick(BRL, &TFKelvo::BRLClick);
     onClick(CQ, &TFKelvo::CQClick);
-    onRunClick(BStart, &TFKelvo::BStartClick);
-    onRunClick(BTrainingNum, &TFKelvo::BTrainingNumClick);
-    onRunClick(BTrainingLat, &TFKelvo::BTrainingLatClick);
-    onRunClick(BTrainingRus, &TFKelvo::BTrainingRusClick);
+    onClick(BStart, &TFKelvo::BStartClick);
+    onClick(BTrainingNum, &TFKelvo::BTrainingNumClick);
+    onClick(BTrainingLat, &TFKelvo::BTrainingLatClick);
+    onClick(BTrainingRus, &TFKelvo::BTrainingRusClick);
 
-    connect(SBTempo, &QScrollBar::valueChanged, this,
-            [this] { handle([this] { SBTempoChange(); }); });
-    connect(SBTone, &QScrollBar::valueChanged, this,
-            [this] { handle([this] { SBToneChange(); }); });
+    connect(SBTempo, &QScrollBar::valueChanged, this, [this] { act([this] { SBTempoChange(); }); });
+    connect(SBTone, &QScrollBar::valueChanged, this, [this] { act([this] { SBToneChange(); }); });
     // A radio button's action runs when it becomes selected, not when clicked again.
     connect(RBSBlaster, &QRadioButton::toggled, this, [this](bool on) {
         if (on)
-            handle([this] { RBSBlasterClick(); });
+            act([this] { RBSBlasterClick(); });
     });
     connect(RadioButton2, &QRadioButton::toggled, this, [this](bool on) {
         if (on)
-            handle([this] { RadioButton2Click(); });
+            act([this] { RadioButton2Click(); });
     });
 
     auto onTrigger = [this](QAction* action, void (TFKelvo::*handler)()) {
         connect(action, &QAction::triggered, this,
-                [this, handler] { handle([this, handler] { (this->*handler)(); }); });
+                [this, handler] { ui::RunHandler(this, [&] { (this->*handler)(); }); });
     };
     onTrigger(MFOpen, &TFKelvo::MFOpenClick);
     onTrigger(Saveas1, &TFKelvo::Saveas1Click);
@@ -297,35 +290,33 @@ void TFKelvo::connectHandlers() {
     onTrigger(MHAbout, &TFKelvo::MHAboutClick);
 }
 
-void TFKelvo::handle(std::function<void()> handler) {
-    gate_.run([this, handler = std::move(handler)] {
-        ui::RunHandler(this, [&] {
-            try {
-                handler();
-            } catch (const ui::RunStopped&) {
-                endStoppedSound(); // Escape or the close request: nothing to report
-            }
-        });
-    });
+void TFKelvo::act(std::function<void()> action) {
+    queue_.add(std::move(action));
 }
 
-void TFKelvo::handleRun(std::function<void()> handler) {
-    handle([this, handler = std::move(handler)] {
-        running_ = true;
-        struct Done {
-            bool& running;
-            ~Done() { running = false; }
-        } done{running_};
-        handler();
-    });
+void TFKelvo::run(RunJob::Steps steps) {
+    if (runs_++ == 0)
+        setRunning(true);
+    queue_.add(std::make_unique<RunJob>(std::move(steps), [this] {
+        if (--runs_ == 0)
+            setRunning(false);
+    }));
 }
 
-void TFKelvo::endStoppedSound() {
-    // The element that sounds fades out and nothing queued after it plays; the tone
-    // file goes back to its start as at the end of any sign.
-    timeline_.sink().fadeOut();
-    if (keyer_.state().SoundCardMode != 0 && timeline_.player().isOpen())
-        timeline_.player().Previous();
+void TFKelvo::setRunning(bool running) {
+    // The text a run reads or writes stays as it is: keys typed meanwhile wait their turn,
+    // and what would replace the text or read it half written waits for the end.
+    REdit->setReadOnly(running);
+    const QString why = running ? QStringLiteral("Waits until the run has ended (Escape stops it)")
+                                : QString();
+    for (QAction* action : {MFOpen, MFExportSound}) {
+        action->setEnabled(!running);
+        action->setToolTip(running ? why : action->text());
+    }
+}
+
+void TFKelvo::stopSound() {
+    queue_.stop();
 }
 
 void TFKelvo::setLabel(QLabel* label, const QString& caption) {
@@ -340,7 +331,7 @@ void TFKelvo::showEvent(QShowEvent* event) {
     if (shown_)
         return;
     shown_ = true;
-    handle([this] { FormShow(); });
+    act([this] { FormShow(); });
     SignButton(Key::BA)->setFocus(); // the first control in tab order
 }
 
@@ -362,9 +353,9 @@ void TFKelvo::SBTempoChange() {
 
 void TFKelvo::openToneFile(int position) {
     const ToneFileBand band = ToneFileFor(position);
-    timeline_.player().setFileName(WaveFilePath(band.fileName));
+    timeline().player().setFileName(WaveFilePath(band.fileName));
     setLabel(LTone, QString::fromStdString(band.figure));
-    timeline_.player().Open(); // again on every move, so the recording starts from its top
+    timeline().player().Open(); // again on every move, so the recording starts from its top
 }
 
 void TFKelvo::SBToneChange() {
@@ -385,8 +376,8 @@ void TFKelvo::RBSBlasterClick() {
 void TFKelvo::RadioButton2Click() {
     // With no tone file open (the last open failed) there is nothing to stop; the
     // switch is completed all the same so the controls and the sound agree.
-    if (timeline_.player().isOpen())
-        timeline_.player().Stop();
+    if (timeline().player().isOpen())
+        timeline().player().Stop();
     setLabel(LTone, QString::number(SBTone->value()));
     keyer_.state().ToneFreq = SBTone->value();
     keyer_.state().SoundCardMode = 0;
@@ -402,21 +393,25 @@ KELVO_SIGN_BUTTONS(KELVO_DEFINE_CLICK)
 #undef KELVO_DEFINE_CLICK
 
 void TFKelvo::SignButtonClick(Key key) {
-    actions_.Click(key);
+    act([this, key] { actions_.Click(key); });
 }
 
 void TFKelvo::CQClick() {
-    keyer_.CQClick();
+    act([this] { keyer_.CQClick(); });
 }
 
 void TFKelvo::BRLClick() {
-    setLabel(LRL,
-             LRL->text() == QLatin1String("Rus") ? QStringLiteral("Lat") : QStringLiteral("Rus"));
+    act([this] {
+        setLabel(LRL, LRL->text() == QLatin1String("Rus") ? QStringLiteral("Lat")
+                                                          : QStringLiteral("Rus"));
+    });
 }
 
 void TFKelvo::B__Click() {
-    setEditorGrey(false);
-    keyer_.state().ShowSigns = 1;
+    act([this] {
+        setEditorGrey(false);
+        keyer_.state().ShowSigns = 1;
+    });
 }
 
 void TFKelvo::REditKeyUp(int virtualKey) {
@@ -429,14 +424,40 @@ void TFKelvo::REditKeyUp(int virtualKey) {
         CQClick();
 }
 
+bool TFKelvo::holdKey(const QKeyEvent& press) {
+    if (typingHeld_ || (runs_ == 0 && heldKeys_ == 0))
+        return false; // typed at once
+    // Tab still moves on, and Escape stops the run.
+    if (press.key() == Qt::Key_Tab || press.key() == Qt::Key_Backtab ||
+        press.key() == Qt::Key_Escape)
+        return false;
+    ++heldKeys_;
+    queue_.add(std::make_unique<HeldKeyJob>(press, REdit, [this](QKeyEvent& key) {
+        typingHeld_ = true;
+        QCoreApplication::sendEvent(REdit, &key);
+        typingHeld_ = false;
+        --heldKeys_;
+    }));
+    return true;
+}
+
 bool TFKelvo::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::KeyPress:
+        queue_.device().prepare();
+        break;
+    default:
+        break;
+    }
+    if (watched == REdit && event->type() == QEvent::KeyPress &&
+        holdKey(*static_cast<QKeyEvent*>(event)))
+        return true;
     if (watched == REdit && event->type() == QEvent::KeyRelease) {
         const auto* key = static_cast<QKeyEvent*>(event);
         // A held key repeats its character but sounds once, when it is let go.
-        if (!key->isAutoRepeat()) {
-            const int virtualKey = ui::VirtualKeyOf(*key, RussianLetterVirtualKey);
-            handle([this, virtualKey] { REditKeyUp(virtualKey); });
-        }
+        if (!key->isAutoRepeat())
+            REditKeyUp(ui::VirtualKeyOf(*key, RussianLetterVirtualKey));
     }
     return QMainWindow::eventFilter(watched, event);
 }
@@ -446,9 +467,10 @@ void TFKelvo::Exit1Click() {
 }
 
 void TFKelvo::closeEvent(QCloseEvent* event) {
-    // A sign or run still sounding ends at its next wait; input that waited is dropped.
-    gate_.requestStop();
-    gate_.discardWaiting();
+    // Everything ends at once: the sound, a run, an export.
+    stopSound();
+    if (export_)
+        export_->cancel();
     QMainWindow::closeEvent(event);
 }
 
@@ -459,17 +481,26 @@ void TFKelvo::BStartClick() {
 }
 
 void TFKelvo::TransmitText() {
-    transmission_.TransmitText();
+    run({[this] { return transmission_.Begin(); }, [this] { return transmission_.Step(); },
+         [this] { transmission_.End(); }});
+}
+
+void TFKelvo::runTraining(TrainingKind kind) {
+    run({[this, kind] {
+             training_.Begin(kind);
+             return true;
+         },
+         [this, kind] { return training_.Step(kind); }, [this] { training_.End(); }});
 }
 
 void TFKelvo::BTrainingNumClick() {
-    training_.Run(TrainingKind::Num);
+    runTraining(TrainingKind::Num);
 }
 void TFKelvo::BTrainingLatClick() {
-    training_.Run(TrainingKind::Lat);
+    runTraining(TrainingKind::Lat);
 }
 void TFKelvo::BTrainingRusClick() {
-    training_.Run(TrainingKind::Rus);
+    runTraining(TrainingKind::Rus);
 }
 void TFKelvo::TrainingGroupNum() {
     training_.Group(TrainingKind::Num);
@@ -500,10 +531,15 @@ QFileDialog& TFKelvo::fileDialog(QFileDialog::AcceptMode mode) {
     return *dialog;
 }
 
-std::optional<QString> TFKelvo::chooseFile(QFileDialog& dialog) {
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return std::nullopt;
-    return dialog.selectedFiles().constFirst();
+void TFKelvo::chooseFile(QFileDialog& dialog, std::function<void(const QString&)> chosen) {
+    // Opened without a loop of its own: the window and its sound go on meanwhile.
+    auto* once = new QObject(&dialog);
+    connect(&dialog, &QDialog::finished, once, [this, once, &dialog, chosen](int result) {
+        once->deleteLater();
+        if (result == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+            ui::RunHandler(this, [&] { chosen(dialog.selectedFiles().constFirst()); });
+    });
+    dialog.open();
 }
 
 void TFKelvo::setTextFileFilter(QFileDialog& dialog) {
@@ -517,31 +553,26 @@ void TFKelvo::setTextFileFilter(QFileDialog& dialog) {
 void TFKelvo::MFOpenClick() {
     QFileDialog& dialog = fileDialog(QFileDialog::AcceptOpen);
     setTextFileFilter(dialog);
-    const std::optional<QString> path = runDialog_(dialog);
-    if (!path)
-        return;
-    dialog.selectFile(*path); // offered again next time
-    // Read whole before the editor is touched: a failed open leaves it as it was, and
-    // a good one is a single edit that Ctrl+Z takes back.
-    rtf::ToDocument(rtf::LoadTextFile(*path), *REdit->document());
+    runDialog_(dialog, [this, &dialog](const QString& path) {
+        dialog.selectFile(path); // offered again next time
+        // Read whole before the editor is touched: a failed open leaves it as it was, and
+        // a good one is a single edit that Ctrl+Z takes back. It takes its turn after the
+        // signs still to sound, whose "#" rule reads the text.
+        auto text = std::make_shared<rtf::RichText>(rtf::LoadTextFile(path));
+        act([this, text] { rtf::ToDocument(*text, *REdit->document()); });
+    });
 }
 
 void TFKelvo::Saveas1Click() {
     QFileDialog& dialog = fileDialog(QFileDialog::AcceptSave);
     setTextFileFilter(dialog);
-    const std::optional<QString> path = runDialog_(dialog);
-    if (!path)
-        return;
-    dialog.selectFile(*path); // offered again next time
-    rtf::SaveTextFile(*path, rtf::FromDocument(*REdit->document()));
+    runDialog_(dialog, [this, &dialog](const QString& path) {
+        dialog.selectFile(path); // offered again next time
+        rtf::SaveTextFile(path, rtf::FromDocument(*REdit->document()));
+    });
 }
 
-void TFKelvo::MFExportSoundClick() {
-    // Refused as Start refuses it, before a file name is asked for.
-    if (editorTextLength() < 2) {
-        reportTooShort(Transmission::kTooShortMessage);
-        return;
-    }
+QFileDialog& TFKelvo::exportDialog() {
     if (!ExportDialog1) {
         ExportDialog1 = new QFileDialog(this);
         ExportDialog1->setObjectName(QStringLiteral("ExportDialog1"));
@@ -555,22 +586,35 @@ void TFKelvo::MFExportSoundClick() {
                     ExportDialog1->setDefaultSuffix(f.section(QStringLiteral("*."), 1).chopped(1));
                 });
     }
-    const std::optional<QString> path = runDialog_(*ExportDialog1);
-    if (!path)
+    return *ExportDialog1;
+}
+
+void TFKelvo::MFExportSoundClick() {
+    // Refused as Start refuses it, before a file name is asked for.
+    if (editorTextLength() < 2) {
+        reportTooShort(Transmission::kTooShortMessage);
         return;
-    ExportDialog1->selectFile(*path); // offered again next time
-    // The export sounds copies: the window's keyer, layout, text and player stay its own.
-    ExportSettings settings{keyer_.state(), currentLayout(), std::nullopt};
-    if (settings.keyer.SoundCardMode != 0)
-        settings.player = timeline_.player();
-    ExportProgress progress;
-    RunExport(
-        this, progress,
-        [&, text = walkedText(), rate = timeline_.sink().sampleRate()] {
-            ExportSoundFile(text, settings, QFile::encodeName(*path).toStdString(), rate,
-                            &progress);
-        },
-        [this] { gate_.pumpWhileSounding(); });
+    }
+    if (export_)
+        return; // one at a time; its progress dialog holds the window
+    runDialog_(exportDialog(), [this](const QString& path) {
+        ExportDialog1->selectFile(path); // offered again next time
+        // The export sounds copies: the window's keyer, layout, text and player stay its own.
+        ExportSettings settings{keyer_.state(), currentLayout(), std::nullopt};
+        if (settings.keyer.SoundCardMode != 0)
+            settings.player = timeline().player();
+        export_ = ExportRunner::Start(
+            this,
+            [settings, text = walkedText(), rate = queue_.sampleRate(),
+             file = QFile::encodeName(path).toStdString()](ExportProgress& progress) {
+                ExportSoundFile(text, settings, file, rate, &progress);
+            },
+            [this](std::exception_ptr failure) {
+                export_ = nullptr;
+                if (failure)
+                    ui::ShowErrorReport(this, failure);
+            });
+    });
 }
 
 void TFKelvo::MPCopyClick() {
@@ -604,7 +648,8 @@ void TFKelvo::setLayout(Layout layout) {
 }
 
 void TFKelvo::setSignPicture(const std::string& picture) {
-    setLabel(LMGr, QString::fromStdString(picture));
+    // Shown when the sound reaches this point, not when it is rendered ahead of it.
+    queue_.atEnd([this, caption = QString::fromStdString(picture)] { setLabel(LMGr, caption); });
 }
 
 const std::u32string& TFKelvo::editorLines() const {
@@ -674,6 +719,11 @@ void TFKelvo::emptyEditor() {
 }
 
 void TFKelvo::appendToEditor(char32_t c) {
+    // Written once its sign has been heard.
+    queue_.atEnd([this, c] { writeToEditor(c); });
+}
+
+void TFKelvo::writeToEditor(char32_t c) {
     // Joined to the emptying before it: one Ctrl+Z undoes the whole run.
     QTextCursor cursor(REdit->document());
     cursor.movePosition(QTextCursor::End);

@@ -7,10 +7,11 @@
 #include "keyer.h"
 #include "training.h"
 #include "transmission.h"
+#include "window_jobs.h"
 
 #include "audio/audio_sink.h"
-#include "audio/sound_timeline.h"
-#include "ui/input_gate.h"
+#include "audio/sound_queue.h"
+#include "audio/sound_queue_timer.h"
 
 #include <QFileDialog>
 #include <QMainWindow>
@@ -29,6 +30,7 @@ class QTextEdit;
 
 namespace kelvo {
 
+class ExportRunner;
 class TFAbout;
 class TFHelp;
 class TFPractice;
@@ -84,7 +86,8 @@ public:
 
     QPushButton* SignButton(Key key) const { return signButtons_[static_cast<std::size_t>(key)]; }
 
-    // Handlers, named after their control and event.
+    // Handlers, named after their control and event. Those that sound, or change what
+    // sounds, join the sound queue and run in the order the user made them; none waits.
     void FormShow();
     void SBTempoChange();
     void SBToneChange();
@@ -118,7 +121,14 @@ public:
         return keyer_;
     }
     audio::SoundTimeline& timeline() {
-        return timeline_;
+        return queue_.timeline();
+    }
+    audio::SoundQueue& soundQueue() {
+        return queue_;
+    }
+    // A transmission or a training run waits or sounds.
+    bool running() const {
+        return runs_ > 0;
     }
     RandomGenerator& random() {
         return random_;
@@ -129,8 +139,10 @@ public:
         return FPractice;
     }
 
-    // Shows a file dialog and returns the chosen name; tests replace it.
-    using DialogRunner = std::function<std::optional<QString>(QFileDialog& dialog)>;
+    // Opens a file dialog and returns at once; `chosen` runs with the name once one is
+    // chosen. Tests replace it.
+    using DialogRunner =
+        std::function<void(QFileDialog& dialog, std::function<void(const QString&)> chosen)>;
     void setDialogRunner(DialogRunner runner) {
         runDialog_ = std::move(runner);
     }
@@ -146,17 +158,21 @@ private:
     void buildMenu();
     void setTabOrder();
     void connectHandlers();
-    // Runs a handler as the window's event, one at a time through the input gate: an
-    // error is shown as the error report. A run is a transmission or a training run,
-    // which Escape stops.
-    void handle(std::function<void()> handler);
-    void handleRun(std::function<void()> handler);
-    void endStoppedSound();
+    // Joins the sound queue: runs in its turn, after everything the user did before.
+    void act(std::function<void()> action);
+    // A transmission or training run: the editor stays as it is until the run has ended.
+    void run(RunJob::Steps steps);
+    void setRunning(bool running);
+    void runTraining(TrainingKind kind);
+    void writeToEditor(char32_t c);
+    QFileDialog& exportDialog();
+    bool holdKey(const QKeyEvent& press);
+    void stopSound();
     void setLabel(QLabel* label, const QString& caption);
     void openToneFile(int position);
     QFileDialog& fileDialog(QFileDialog::AcceptMode mode);
     static void setTextFileFilter(QFileDialog& dialog);
-    std::optional<QString> chooseFile(QFileDialog& dialog);
+    void chooseFile(QFileDialog& dialog, std::function<void(const QString&)> chosen);
 
     // KeyboardHost
     Layout currentLayout() const override;
@@ -176,7 +192,8 @@ private:
 
     const std::u32string& editorLines() const;
 
-    audio::SoundTimeline timeline_;
+    audio::SoundQueue queue_;
+    audio::SoundQueueTimer queueTimer_;
     Keyer keyer_;
     KeyboardActions actions_;
     Transmission transmission_;
@@ -187,9 +204,11 @@ private:
     TFHelp* FHelp = nullptr;
     TFPractice* FPractice = nullptr; // made on first use
     DialogRunner runDialog_;
-    ui::InputGate gate_;
+    ExportRunner* export_ = nullptr; // while an export runs
     bool shown_ = false;
-    bool running_ = false;          // a transmission or a training run sounds
+    int runs_ = 0;             // transmissions and training runs queued or sounding
+    int heldKeys_ = 0;         // keys typed meanwhile that wait for their turn
+    bool typingHeld_ = false;  // a held key is being typed now
     bool appendJoins_ = false;      // the next character written joins the edit before it
     mutable std::u32string walked_; // the editor's lines with CR LF, while it is unchanged
     mutable bool walkedStale_ = true;

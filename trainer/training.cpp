@@ -69,22 +69,32 @@ void Training::Group(TrainingKind kind) {
     host_.appendToEditor(U' ');
 }
 
-void Training::Run(TrainingKind kind) {
+void Training::Begin(TrainingKind kind) {
     host_.setLayout(RowOf(kind).layout);
     host_.setEditorGrey(true);
-    struct RestoreIdle {
-        Keyer& keyer;
-        TrainingHost& host;
-        ~RestoreIdle() {
-            host.setEditorGrey(false);
-            keyer.state().ShowSigns = 1;
-        }
-    } restore{keyer_, host_};
     host_.emptyEditor();
     keyer_.state().ShowSigns = 0;
-    for (int group = 0; group < kGroups; ++group) {
-        Group(kind);
-        host_.wordGap();
+    groupsDone_ = 0;
+}
+
+bool Training::Step(TrainingKind kind) {
+    Group(kind);
+    host_.wordGap();
+    return ++groupsDone_ < kGroups;
+}
+
+void Training::End() {
+    host_.setEditorGrey(false);
+    keyer_.state().ShowSigns = 1;
+}
+
+void Training::Run(TrainingKind kind) {
+    struct Ends {
+        Training& run;
+        ~Ends() { run.End(); }
+    } ends{*this};
+    Begin(kind);
+    while (Step(kind)) {
     }
 }
 

@@ -40,9 +40,18 @@ public:
     Training(Keyer& keyer, TrainingHost& host, RandomGenerator& random)
         : keyer_(keyer), host_(host), random_(random) {}
 
-    // One whole run of the kind. However it ends, the editor's colour and the
-    // pictures come back, so an error in the middle leaves no grey, mute window.
+    // One whole run of the kind, at once, for a timeline that is not played while it is
+    // rendered. However it ends, the editor's colour and the pictures come back, so an
+    // error in the middle leaves no grey, mute window.
     void Run(TrainingKind kind);
+
+    // The same run a group at a time, for a window that goes on while it sounds:
+    // Begin sets the layout, greys and empties the editor; each Step sounds and writes a
+    // group and its word gap (false after the last); End brings the editor's colour and
+    // the pictures back, however the run ended.
+    void Begin(TrainingKind kind);
+    bool Step(TrainingKind kind);
+    void End();
     // Draws, sounds and writes one group.
     void Group(TrainingKind kind);
 
@@ -54,6 +63,7 @@ private:
     Keyer& keyer_;
     TrainingHost& host_;
     RandomGenerator& random_;
+    int groupsDone_ = 0;
 };
 
 // The button and the character of an accepted code of the kind; none outside its range.

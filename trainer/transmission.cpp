@@ -48,22 +48,33 @@ std::optional<TransmissionEntry> FindTransmissionEntry(char32_t c) {
 }
 
 void Transmission::TransmitText() {
+    if (!Begin())
+        return;
+    struct Ends {
+        Transmission& walk;
+        ~Ends() { walk.End(); }
+    } ends{*this};
+    while (Step()) {
+    }
+}
+
+bool Transmission::Begin() {
     if (host_.editorTextLength() < 2) {
         host_.reportTooShort(kTooShortMessage);
-        return;
+        return false;
     }
-    KeyerState& state = keyer_.state();
-    state.ShowSigns = 0;
-    // Pictures come back however the walk ends; otherwise an error in the middle
-    // (no tone file open) would leave the trainer silent-picture until "blank" is hit.
-    struct RestoreShowSigns {
-        KeyerState& state;
-        ~RestoreShowSigns() { state.ShowSigns = 1; }
-    } restore{state};
+    keyer_.state().ShowSigns = 0;
+    length_ = host_.walkedText().size();
+    position_ = 0;
+    return true;
+}
 
-    const std::size_t n = host_.walkedText().size();
-    for (std::size_t p = 1; p <= n; ++p) {
-        const std::u32string c = MidText(host_.walkedText(), static_cast<long long>(p), 1);
+bool Transmission::Step() {
+    while (position_ < length_) {
+        ++position_;
+        // Read afresh at every position: the 3 key's "#" rule may have emptied the text.
+        const std::u32string c =
+            MidText(host_.walkedText(), static_cast<long long>(position_), 1);
         if (c.empty())
             continue; // the text became shorter: nothing here
         const auto entry = FindTransmissionEntry(c.front());
@@ -75,7 +86,13 @@ void Transmission::TransmitText() {
             host_.runButton(*entry->button);
         else
             host_.wordGap();
+        return position_ < length_;
     }
+    return false;
+}
+
+void Transmission::End() {
+    keyer_.state().ShowSigns = 1;
 }
 
 } // namespace kelvo

@@ -42,9 +42,18 @@ class Transmission {
 public:
     Transmission(Keyer& keyer, TransmissionHost& host) : keyer_(keyer), host_(host) {}
 
-    // Sounds the whole text. An error from a sign ends the walk; pictures are shown
-    // again even then, so the window is never left in the state of a walk.
+    // Sounds the whole text at once, for a timeline that is not played while it is
+    // rendered (an export). An error from a sign ends the walk; pictures are shown again
+    // even then, so the window is never left in the state of a walk.
     void TransmitText();
+
+    // The same walk a character at a time, for a window that goes on while it sounds.
+    // Begin refuses a too short text (false, after the report).
+    bool Begin();
+    // Sounds the next character that has an entry; false once the walk is at its end.
+    bool Step();
+    // Pictures are shown again, however the walk ended.
+    void End();
 
     static constexpr const char* kTooShortMessage =
         "В окне ввода должно быть не менее двух знаков!";
@@ -52,6 +61,8 @@ public:
 private:
     Keyer& keyer_;
     TransmissionHost& host_;
+    std::size_t position_ = 0; // 1-based; the last one walked
+    std::size_t length_ = 0;   // of the text when the walk began
 };
 
 } // namespace kelvo

@@ -3,7 +3,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <span>
 
 namespace kelvo::audio {
@@ -28,20 +27,18 @@ public:
 
     virtual int sampleRate() const { return kSampleRate; }
 
-    // Hands the samples over and returns once all of them but the lead have played,
-    // so the next segment follows without a gap. The wait handler runs at least once.
-    // A stream still sounding is faded out first: whoever plays takes the device.
+    // Hands the samples over and returns once all of them but the lead have played, so
+    // the next segment follows without a gap. For renderers off the window's thread
+    // (exports); a window streams instead.
     virtual void play(std::span<const Sample> samples);
 
-    // Hands samples over without waiting, for windows that stay responsive while they
-    // sound; they keep a few periods pending themselves.
-    void stream(std::span<const Sample> samples);
+    // Hands samples over without waiting: the window's sound queue keeps its own lead.
+    void stream(std::span<const Sample> samples) { write(samples); }
     // Samples handed over that have not yet played.
     std::size_t streamPending() { return pending(); }
-    // Called when play() takes the device from a stream that was still sounding.
-    void setStreamInterrupted(std::function<void()> handler) {
-        streamInterrupted_ = std::move(handler);
-    }
+
+    // What the device takes at one time, as it was granted.
+    virtual int devicePeriod() const { return kDevicePeriod; }
 
     // What sounds now fades out over a tone's edge, so it ends without a click; the
     // rest handed over is dropped.
@@ -50,9 +47,6 @@ public:
     // Sound is likely to follow soon (the user pressed something): a device closed
     // while idle opens again now rather than at the first sample.
     virtual void prepare() {}
-
-    // Called repeatedly while play() waits; the trainer handles its window here.
-    void setWaitHandler(std::function<void()> handler) { waitHandler_ = std::move(handler); }
 
 protected:
     // Hands samples to the device (or its stand-in) without waiting.
@@ -65,13 +59,6 @@ protected:
     virtual std::size_t leadSamples() const {
         return static_cast<std::size_t>(kDevicePeriod) * kLeadPeriods;
     }
-
-    void idle() const;
-
-private:
-    std::function<void()> waitHandler_;
-    std::function<void()> streamInterrupted_;
-    bool streaming_ = false;
 };
 
 } // namespace kelvo::audio

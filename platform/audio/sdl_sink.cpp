@@ -55,6 +55,11 @@ bool SdlSink::deviceOpen() const {
     return state_ == State::Open;
 }
 
+int SdlSink::devicePeriod() const {
+    std::lock_guard lock(mutex_);
+    return period_;
+}
+
 std::size_t SdlSink::leadSamples() const {
     return static_cast<std::size_t>(period_) * kLeadPeriods;
 }

@@ -34,6 +34,7 @@ public:
 
     void fadeOut() override;
     void prepare() override;
+    int devicePeriod() const override;
 
     // False while the device is closed for idleness or lost.
     bool deviceOpen() const;

@@ -31,14 +31,22 @@ void ShowErrorReport(QWidget* parent, const QString& message) {
                    WithFullStop(message));
 }
 
-bool RunHandler(QWidget* parent, const std::function<void()>& handler) {
+void ShowErrorReport(QWidget* parent, std::exception_ptr error) {
     try {
-        handler();
-        return true;
+        std::rethrow_exception(error);
     } catch (const std::exception& e) {
         ShowErrorReport(parent, QString::fromUtf8(e.what()));
     } catch (...) {
         ShowErrorReport(parent, QStringLiteral("Unknown error"));
+    }
+}
+
+bool RunHandler(QWidget* parent, const std::function<void()>& handler) {
+    try {
+        handler();
+        return true;
+    } catch (...) {
+        ShowErrorReport(parent, std::current_exception());
     }
     return false;
 }

@@ -22,6 +22,9 @@ QString WithFullStop(const QString& message);
 // Shows the box: error icon, one OK button, the program's title.
 void ShowErrorReport(QWidget* parent, const QString& message);
 
+// Shows the error held as the error report.
+void ShowErrorReport(QWidget* parent, std::exception_ptr error);
+
 // Runs a handler; an exception that leaves it is shown as the error report.
 // Returns false when the handler failed.
 bool RunHandler(QWidget* parent, const std::function<void()>& handler);

@@ -1,4 +1,4 @@
-// Modal message boxes, with a hook that lets tests see them instead of waiting for a click.
+// Message boxes that open without waiting, with a hook that lets tests see them instead.
 #include "ui/message_box.h"
 
 #include <QApplication>
@@ -19,9 +19,12 @@ void SetMessageBoxHook(MessageBoxHook hook) {
     Hook() = std::move(hook);
 }
 
-void ShowMessageBox(QWidget* parent, MessageIcon icon, const QString& title, const QString& text) {
+void ShowMessageBox(QWidget* parent, MessageIcon icon, const QString& title, const QString& text,
+                    std::function<void()> closed) {
     if (Hook()) {
         Hook()({icon, title, text});
+        if (closed)
+            closed();
         return;
     }
     // The error and the stop icon are one and the same on this desktop.
@@ -29,8 +32,12 @@ void ShowMessageBox(QWidget* parent, MessageIcon icon, const QString& title, con
         icon == MessageIcon::Information ? QMessageBox::Information : QMessageBox::Critical;
     if (icon == MessageIcon::Stop)
         QApplication::beep(); // the system's error sound comes with the stop icon
-    QMessageBox box(qtIcon, title, text, QMessageBox::Ok, parent);
-    box.exec();
+    auto* box = new QMessageBox(qtIcon, title, text, QMessageBox::Ok, parent);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
+    if (closed)
+        QObject::connect(box, &QMessageBox::finished, box, [closed = std::move(closed)] { closed(); });
+    box->show();
 }
 
 } // namespace kelvo::ui

@@ -1,4 +1,4 @@
-// Modal message boxes, with a hook that lets tests see them instead of waiting for a click.
+// Message boxes that open without waiting, with a hook that lets tests see them instead.
 #pragma once
 
 #include <QString>
@@ -17,8 +17,10 @@ struct MessageBoxInfo {
     QString text;
 };
 
-// Shows a modal box with one OK button (or hands it to the hook) and returns when closed.
-void ShowMessageBox(QWidget* parent, MessageIcon icon, const QString& title, const QString& text);
+// Opens a box with one OK button, modal to its window, and returns at once: no handler
+// waits in a loop of its own. `closed` runs once the box is closed (at once for the hook).
+void ShowMessageBox(QWidget* parent, MessageIcon icon, const QString& title, const QString& text,
+                    std::function<void()> closed = nullptr);
 
 // While set, boxes go to the hook and nothing is shown. For tests.
 using MessageBoxHook = std::function<void(const MessageBoxInfo&)>;

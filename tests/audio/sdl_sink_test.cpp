@@ -189,22 +189,6 @@ TEST(SdlSinkTest, FadeOutEndsWhatSoundsOverAToneEdgeAndDropsTheRest) {
     EXPECT_LE(left.back(), 5);
 }
 
-TEST(SdlSinkTest, AStreamIsFadedOutWhenPlayTakesTheDevice) {
-    Rig rig;
-    int interrupted = 0;
-    rig.sink->setStreamInterrupted([&] { ++interrupted; });
-    rig.sink->stream(Seconds(0.1, 500));
-    EXPECT_EQ(rig.sink->streamPending(), Seconds(0.1).size());
-    rig.sink->play(Seconds(0.05, 9000));
-    EXPECT_EQ(interrupted, 1);
-    // The stream's fall, then the played sound right after it.
-    rig.playSeconds(Seconds(0.2, 0));
-    const std::vector<Sample>& out = rig.device->played;
-    ASSERT_GE(out.size(), kRampSamples + Seconds(0.05).size());
-    EXPECT_EQ(out[0], 500);
-    EXPECT_EQ(out[kRampSamples], 9000);
-}
-
 TEST(SdlSinkTest, TheDeviceClosesWhenIdleAndOpensAgainOnAPress) {
     Rig rig(20ms);
     rig.sink->play(Seconds(0.01));

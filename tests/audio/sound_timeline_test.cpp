@@ -133,14 +133,5 @@ TEST(SoundTimelineTest, EveryBoundaryStaysWithinOneSampleOfItsTimeAtEveryRate) {
     }
 }
 
-TEST(SoundTimelineTest, SinkWaitHandlerRunsWhileBeeping) {
-    RecordingSink sink;
-    int calls = 0;
-    sink.setWaitHandler([&] { ++calls; });
-    SoundTimeline timeline(sink);
-    timeline.Beep(800, 50);
-    EXPECT_GT(calls, 0);
-}
-
 } // namespace
 } // namespace kelvo::audio

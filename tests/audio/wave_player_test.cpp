@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 
@@ -182,23 +183,34 @@ TEST_F(WavePlayerTest, PlayedStretchIsTheFileShapedAtItsEdges) {
 namespace kelvo::audio {
 namespace {
 
-// A file opened while the sink waits inside a long element (as a handler could once do)
-// must neither crash nor sound anything from outside the samples held.
+// A sink that runs a callback after each piece it is handed.
+class ProbeSink : public RecordingSink {
+public:
+    void play(std::span<const Sample> samples) override {
+        RecordingSink::play(samples);
+        if (probe)
+            probe();
+    }
+    std::function<void()> probe;
+};
+
+// A file opened while a long element is rendered (between two of its chunks) must
+// neither crash nor sound anything from outside the samples held.
 TEST_F(WavePlayerTest, OpeningAShorterFileInsideAStretchReadsNothingOutsideIt) {
-    RecordingSink sink;
+    ProbeSink sink;
     SoundTimeline timeline(sink);
     WavePlayer& player = timeline.player();
     player.setFileName(writeTone("long.wav", 1000));
     player.Open();
     const std::string shortFile = writeTone("short.wav", 20);
     int waits = 0;
-    sink.setWaitHandler([&] {
+    sink.probe = [&] {
         if (++waits == 1) { // after the first 100 ms of the element
             player.setFileName(shortFile);
             player.Open();
             player.Play();
         }
-    });
+    };
     player.Play();
     timeline.Beep(32000, 500);
     // The first chunk came from the long file; the rest from the short one, as far as it

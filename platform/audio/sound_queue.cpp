@@ -1,0 +1,298 @@
+// One ordered queue of everything a window sounds, played by the device while the
+// window goes on: no code waits for the sound.
+#include "audio/sound_queue.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace kelvo::audio {
+
+// The timeline renders into this; the queue hands it on to the device after each step.
+class SoundQueue::Capture : public AudioSink {
+public:
+    explicit Capture(int rate) : rate_(rate) {}
+    int sampleRate() const override { return rate_; }
+    void fadeOut() override {}
+    std::vector<Sample> samples;
+
+protected:
+    void write(std::span<const Sample> s) override { samples.insert(samples.end(), s.begin(), s.end()); }
+    std::size_t pending() override { return 0; }
+
+private:
+    int rate_;
+};
+
+namespace {
+
+// A one-step job.
+class Action : public SoundJob {
+public:
+    explicit Action(std::function<void()> action) : action_(std::move(action)) {}
+    bool step(SoundQueue&) override {
+        action_();
+        return false;
+    }
+
+private:
+    std::function<void()> action_;
+};
+
+// However often the clock is looked at, the timer wakes no more often than this.
+constexpr SoundQueue::Clock kShortestWait{2000};
+
+} // namespace
+
+SoundQueue::SoundQueue(AudioSink& device)
+    : device_(device), capture_(std::make_unique<Capture>(device.sampleRate())),
+      timeline_(*capture_), rendered_(capture_->samples) {}
+
+SoundQueue::~SoundQueue() {
+    // Nothing is told of its end any more: the owner goes away with the queue.
+    if (busy())
+        device_.fadeOut();
+}
+
+std::int64_t SoundQueue::lead() const {
+    return std::max<std::int64_t>(device_.sampleRate() / 5,
+                                  std::int64_t{4} * device_.devicePeriod());
+}
+
+std::int64_t SoundQueue::played() const {
+    if (stopping_)
+        return frozen_;
+    return std::max<std::int64_t>(0, handed_ - static_cast<std::int64_t>(device_.streamPending()));
+}
+
+void SoundQueue::add(std::unique_ptr<SoundJob> job) {
+    stopYielding();
+    jobs_.push_back(std::move(job));
+    service();
+}
+
+void SoundQueue::add(std::function<void()> action) {
+    add(std::make_unique<Action>(std::move(action)));
+}
+
+void SoundQueue::append(std::span<const Sample> samples) {
+    rendered_.insert(rendered_.end(), samples.begin(), samples.end());
+}
+
+void SoundQueue::atEnd(std::function<void()> effect) {
+    if (stopping_) {
+        effect(); // nothing sounds any more: what it showed shows now
+        return;
+    }
+    marks_.push_back({end(), std::move(effect)});
+    service();
+}
+
+void SoundQueue::handOver() {
+    if (rendered_.empty())
+        return;
+    device_.stream(rendered_);
+    handed_ += static_cast<std::int64_t>(rendered_.size());
+    rendered_.clear();
+}
+
+void SoundQueue::end(SoundJob* job, JobEnd how) {
+    // Erased after it has heard: its handler may still use what it owns.
+    job->ended(how);
+    const auto it = std::find_if(finishing_.begin(), finishing_.end(),
+                                 [job](const auto& j) { return j.get() == job; });
+    if (it != finishing_.end())
+        finishing_.erase(it);
+}
+
+void SoundQueue::service() {
+    if (servicing_)
+        return; // the loop under way takes up what was added
+    servicing_ = true;
+    try {
+        serviceLoop();
+    } catch (...) {
+        servicing_ = false;
+        throw;
+    }
+    servicing_ = false;
+    if (scheduler_)
+        scheduler_(nextDue());
+}
+
+void SoundQueue::serviceLoop() {
+    for (;;) {
+        if (fireDueMarks())
+            continue;
+        if (!current_ && !startNext())
+            return;
+        if (end() - played() >= lead())
+            return; // enough waits to play
+        bool more = false;
+        std::exception_ptr error;
+        try {
+            more = current_->step(*this);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        handOver();
+        if (!more)
+            finishCurrent();
+        if (error && errorHandler_)
+            errorHandler_(error);
+    }
+}
+
+bool SoundQueue::fireDueMarks() {
+    if (marks_.empty() || marks_.front().at > played())
+        return false;
+    Mark mark = std::move(marks_.front());
+    marks_.pop_front();
+    if (mark.job) {
+        if (mark.job->exclusive)
+            barrier_ = false;
+        end(mark.job, JobEnd::Played);
+    } else {
+        mark.effect();
+    }
+    return true;
+}
+
+bool SoundQueue::startNext() {
+    if (jobs_.empty() || barrier_)
+        return false;
+    // A run starts once everything before it has played and shown what it shows.
+    if (jobs_.front()->exclusive && (played() < end() || !marks_.empty()))
+        return false;
+    current_ = std::move(jobs_.front());
+    jobs_.pop_front();
+    current_->started(end());
+    return true;
+}
+
+void SoundQueue::finishCurrent() {
+    SoundJob* job = current_.get();
+    if (job->exclusive)
+        barrier_ = true;
+    finishing_.push_back(std::move(current_));
+    marks_.push_back({end(), {}, job});
+}
+
+void SoundQueue::halting(const std::function<void()>& work) {
+    // While jobs hear of their end the clock stands where the sound stopped, before the
+    // fade cleared what was queued, and what they show shows at once.
+    const bool servicing = std::exchange(servicing_, true);
+    const bool stopping = std::exchange(stopping_, true);
+    frozen_ = played();
+    work();
+    stopping_ = stopping;
+    servicing_ = servicing;
+}
+
+void SoundQueue::stopYielding() {
+    auto yields = [](const std::unique_ptr<SoundJob>& j) { return j && j->yields; };
+    if (!yields(current_) && std::none_of(jobs_.begin(), jobs_.end(), yields) &&
+        std::none_of(finishing_.begin(), finishing_.end(), yields))
+        return;
+    halting([&] {
+        std::vector<std::unique_ptr<SoundJob>> given;
+        if (yields(current_) || std::any_of(finishing_.begin(), finishing_.end(), yields)) {
+            device_.fadeOut();
+            rendered_.clear();
+        }
+        if (yields(current_))
+            given.push_back(std::move(current_));
+        for (auto it = finishing_.begin(); it != finishing_.end();) {
+            if (!yields(*it)) {
+                ++it;
+                continue;
+            }
+            SoundJob* job = it->get();
+            std::erase_if(marks_, [job](const Mark& m) { return m.job == job; });
+            if (job->exclusive)
+                barrier_ = false; // it was the run the others waited for
+            given.push_back(std::move(*it));
+            it = finishing_.erase(it);
+        }
+        for (auto it = jobs_.begin(); it != jobs_.end();) {
+            if (yields(*it)) {
+                given.push_back(std::move(*it));
+                it = jobs_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        for (auto& job : given)
+            job->ended(JobEnd::Interrupted);
+    });
+}
+
+void SoundQueue::cancel(SoundJob* job) {
+    auto same = [job](const std::unique_ptr<SoundJob>& j) { return j.get() == job; };
+    halting([&] {
+        std::unique_ptr<SoundJob> owned;
+        if (current_.get() == job) {
+            owned = std::move(current_);
+            rendered_.clear();
+            device_.fadeOut();
+        } else if (auto it = std::find_if(jobs_.begin(), jobs_.end(), same); it != jobs_.end()) {
+            owned = std::move(*it);
+            jobs_.erase(it);
+        } else if (auto f = std::find_if(finishing_.begin(), finishing_.end(), same);
+                   f != finishing_.end()) {
+            owned = std::move(*f);
+            finishing_.erase(f);
+            std::erase_if(marks_, [job](const Mark& m) { return m.job == job; });
+            if (job->exclusive)
+                barrier_ = false;
+            device_.fadeOut();
+        }
+        if (!owned)
+            return;
+        owned->ended(JobEnd::Stopped);
+    });
+    service();
+}
+
+void SoundQueue::stop() {
+    halting([&] {
+        device_.fadeOut();
+        rendered_.clear();
+        // Oldest first: a run's own end restores the window before waiting keys are typed.
+        std::vector<std::unique_ptr<SoundJob>> stopped = std::move(finishing_);
+        finishing_.clear();
+        if (current_)
+            stopped.push_back(std::move(current_));
+        for (auto& job : jobs_)
+            stopped.push_back(std::move(job));
+        jobs_.clear();
+        marks_.clear();
+        barrier_ = false;
+        for (auto& job : stopped)
+            job->ended(JobEnd::Stopped);
+    });
+    service();
+}
+
+SoundQueue::Clock SoundQueue::timeFor(std::int64_t samples) const {
+    const Clock t{std::max<std::int64_t>(samples, 0) * 1'000'000 / device_.sampleRate()};
+    return std::max(t, kShortestWait);
+}
+
+std::optional<SoundQueue::Clock> SoundQueue::nextDue() {
+    std::optional<Clock> due;
+    const std::int64_t now = played();
+    auto consider = [&](std::int64_t samples) {
+        const Clock t = timeFor(samples);
+        if (!due || t < *due)
+            due = t;
+    };
+    if (!marks_.empty())
+        consider(marks_.front().at - now);
+    if (current_)
+        consider(end() - now - lead() + 1);
+    else if (!jobs_.empty() && !barrier_)
+        consider(end() - now); // a run waits for what is before it
+    return due;
+}
+
+} // namespace kelvo::audio
