@@ -685,12 +685,13 @@ std::optional<char32_t> TFKelvo::lastEditorCharacter() const {
     return walked[walked.size() - 3];
 }
 
+// Inside a run, which has its turn already: the key's action sounds at once.
 void TFKelvo::runButton(Key key) {
-    SignButtonClick(key);
+    actions_.Click(key);
 }
 
 void TFKelvo::wordGap() {
-    CQClick();
+    keyer_.CQClick();
 }
 
 void TFKelvo::reportTooShort(const std::string& message) {

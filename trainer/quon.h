@@ -130,6 +130,10 @@ public:
     bool running() const {
         return runs_ > 0;
     }
+    // An export to a file runs.
+    bool exporting() const {
+        return export_ != nullptr;
+    }
     RandomGenerator& random() {
         return random_;
     }

@@ -180,9 +180,10 @@ void SoundQueue::finishCurrent() {
 void SoundQueue::halting(const std::function<void()>& work) {
     // While jobs hear of their end the clock stands where the sound stopped, before the
     // fade cleared what was queued, and what they show shows at once.
+    const std::int64_t heard = played();
     const bool servicing = std::exchange(servicing_, true);
     const bool stopping = std::exchange(stopping_, true);
-    frozen_ = played();
+    frozen_ = heard;
     work();
     stopping_ = stopping;
     servicing_ = servicing;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,20 +25,27 @@ public:
 // A job of `pieces` steps of `ms` of tone each, telling how it went.
 class Tones : public SoundJob {
 public:
+    std::int64_t heardAtEnd = -1; // the clock when it heard of its end
     Tones(std::vector<std::string>& log, std::string name, int pieces, int ms = 100)
         : log_(log), name_(std::move(name)), pieces_(pieces), ms_(ms) {}
     void started(std::int64_t at) override { log_.push_back(name_ + " starts at " + std::to_string(at)); }
     bool step(SoundQueue& queue) override {
+        queue_ = &queue;
         queue.timeline().Beep(800, ms_);
         return --pieces_ > 0;
     }
     void ended(JobEnd how) override {
+        heardAtEnd = queue_ ? queue_->played() : -1;
         static const char* names[] = {"played", "stopped", "interrupted"};
         log_.push_back(name_ + " " + names[static_cast<int>(how)]);
+        if (onEnd)
+            onEnd();
     }
+    std::function<void()> onEnd; // the job is gone after its end
 
 private:
     std::vector<std::string>& log_;
+    SoundQueue* queue_ = nullptr;
     std::string name_;
     int pieces_;
     int ms_;
@@ -162,13 +170,18 @@ TEST(SoundQueueTest, AJobThatGivesWayStopsForWhateverComesAfterIt) {
     Rig rig;
     auto practice = rig.run("practice", 100);
     practice->yields = true;
+    Tones* given = practice.get();
+    std::int64_t heard = -1;
+    given->onEnd = [&] { heard = given->heardAtEnd; };
     rig.queue.add(std::move(practice));
     rig.play(120);
     rig.queue.add(rig.tones("sign", 1));
     EXPECT_EQ(rig.log.size(), 3u);
     EXPECT_EQ(rig.log[1], "practice interrupted");
     EXPECT_EQ(rig.log[2].substr(0, 15), "sign starts at ");
-    // The sign follows the 120 ms heard of the practice run.
+    // It hears where its sound stopped, not where the fade left the clock; the sign
+    // follows the 120 ms heard of it.
+    EXPECT_EQ(heard, 120 * kMs);
     EXPECT_EQ(rig.sink.sampleCount(), std::size_t{220 * kMs});
 }
 

@@ -77,7 +77,8 @@ int main(int argc, char** argv) {
     }
 
     QString target;
-    window.setDialogRunner([&target](QFileDialog&) { return std::optional<QString>(target); });
+    window.setDialogRunner(
+        [&target](QFileDialog&, const std::function<void(const QString&)>& chosen) { chosen(target); });
     auto save = [&](int which, const QString& path) {
         window.REdit->setDocument(&documents[which]);
         target = path;

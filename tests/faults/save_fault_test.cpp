@@ -85,7 +85,9 @@ private slots:
         ui::SetMessageBoxHook([this](const ui::MessageBoxInfo& box) { boxes.append(box); });
         sink = std::make_unique<audio::RecordingSink>();
         w = std::make_unique<TFKelvo>(*sink);
-        w->setDialogRunner([this](QFileDialog&) { return std::optional<QString>(typedName); });
+        w->setDialogRunner([this](QFileDialog&, const std::function<void(const QString&)>& chosen) {
+            chosen(typedName);
+        });
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     }

@@ -322,11 +322,12 @@ private slots:
 
         QVERIFY(PutToneFiles(QString::fromStdString(WaveFileFolder())));
         openWindow(device.get());
+        // The silent sink keeps time: each picture shows once its sign has had its time.
         QTest::mouseClick(w->SignButton(Key::BA), Qt::LeftButton);
-        QCOMPARE(w->LMGr->text(), QStringLiteral("*  ***"));
+        QTRY_COMPARE(w->LMGr->text(), QStringLiteral("*  ***"));
         w->RBSBlaster->click();
         QTest::mouseClick(w->SignButton(Key::BE), Qt::LeftButton);
-        QCOMPARE(w->LMGr->text(), QStringLiteral("*"));
+        QTRY_COMPARE(w->LMGr->text(), QStringLiteral("*"));
         QVERIFY(boxes.isEmpty());
         w.reset();
     }

@@ -8,7 +8,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QTimer>
 #include <QtTest>
 
 #include <functional>
@@ -23,20 +22,24 @@ struct Showing {
     bool closedByAction = false; // the action itself closed the window
 };
 
-// Shows the dialog the way the menu does, through its blocking ShowModal, runs the action
-// while it is up, and makes sure the showing ends even when the action failed to end it.
+// Shows the dialog the way the menu does, through ShowModal, which returns at once with
+// the window up and modal; runs the action while it is up, and makes sure the showing
+// ends even when the action failed to end it.
 template <class Dialog>
 Showing ShowAndRun(Dialog& dialog, const std::function<void()>& whileShown) {
     Showing showing;
-    QTimer::singleShot(0, &dialog, [&] {
-        // Give the window its focus as a user would see it.
-        (void)QTest::qWaitForWindowActive(&dialog);
-        whileShown();
-        showing.closedByAction = !dialog.isVisible();
-        if (dialog.isVisible())
-            dialog.reject();
-    });
-    showing.result = dialog.ShowModal();
+    dialog.ShowModal();
+    if (!dialog.isVisible() || dialog.windowModality() != Qt::ApplicationModal) {
+        qWarning("ShowModal did not show the window modally");
+        return showing;
+    }
+    // Give the window its focus as a user would see it.
+    (void)QTest::qWaitForWindowActive(&dialog);
+    whileShown();
+    showing.closedByAction = !dialog.isVisible();
+    if (dialog.isVisible())
+        dialog.reject();
+    showing.result = dialog.result();
     return showing;
 }
 

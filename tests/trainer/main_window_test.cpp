@@ -63,24 +63,13 @@ void PutToneFiles(bool present) {
         QVERIFY(QFile::copy(QStringLiteral(KELVO_TONE_DIR "/") + name, folder.filePath(name)));
 }
 
-// A recording that also looks at the window while each piece of sound plays.
-class ProbeSink : public audio::RecordingSink {
-public:
-    void play(std::span<const audio::Sample> samples) override {
-        RecordingSink::play(samples);
-        if (probe)
-            probe();
-    }
-    std::function<void()> probe;
-};
-
 } // namespace
 
 class MainWindowTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<ProbeSink> sink;
+    std::unique_ptr<audio::RecordingSink> sink;
     std::unique_ptr<TFKelvo> w;
     QList<ui::MessageBoxInfo> boxes;
 
@@ -108,6 +97,36 @@ private:
         for (auto type : {QEvent::KeyPress, QEvent::KeyRelease})
             postToWindow(new QKeyEvent(type, Qt::Key_Escape, Qt::NoModifier));
     }
+    // Lets the sound play for `ms` on the held clock, the queue serviced as its timer
+    // would, looking at the window after each 10 ms.
+    void playFor(int ms, const std::function<void()>& look = {}) {
+        for (int t = 0; t < ms; t += 10) {
+            sink->advance(test::SamplesOf(10));
+            w->soundQueue().service();
+            if (look)
+                look();
+        }
+    }
+    // Plays everything queued, to the last effect.
+    void playAll(const std::function<void()>& look = {}) {
+        for (int guard = 0; w->soundQueue().busy() && guard < 100000; ++guard)
+            playFor(10, look);
+        QVERIFY(!w->soundQueue().busy());
+    }
+    // The recording from a sample on, as tones and silences.
+    QString heardFrom(std::size_t first) {
+        const auto& all = sink->samples();
+        return QString::fromStdString(test::Describe(test::SplitTimeline(
+            std::span(all).subspan(std::min(first, all.size())))));
+    }
+    // Picks a file as the dialog would, once it is opened.
+    static TFKelvo::DialogRunner Choosing(std::function<std::optional<QString>(QFileDialog&)> pick) {
+        return [pick](QFileDialog& dialog, const std::function<void(const QString&)>& chosen) {
+            if (const auto name = pick(dialog))
+                chosen(*name);
+        };
+    }
+
     // What clicking the keys one after another sounds like.
     QString heardAlone(std::initializer_list<Key> keys) {
         sink->clear();
@@ -121,7 +140,7 @@ private slots:
         PutToneFiles(true);
         boxes.clear();
         ui::SetMessageBoxHook([this](const ui::MessageBoxInfo& box) { boxes.append(box); });
-        sink = std::make_unique<ProbeSink>();
+        sink = std::make_unique<audio::RecordingSink>();
         w = std::make_unique<TFKelvo>(*sink);
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
@@ -718,16 +737,19 @@ private slots:
         w->SignButtonClick(Key::BA);
         const QString picture = w->LMGr->text();
         sink->clear();
+        sink->holdClock(true);
         int greyWhileSounding = 0, sounding = 0;
         QSet<int> lengthsSeen;
-        sink->probe = [&] {
+        QTest::mouseClick(w->BTrainingNum, Qt::LeftButton);
+        playAll([&] {
+            if (!w->soundQueue().busy())
+                return;
             ++sounding;
             greyWhileSounding += w->editorIsGrey();
             QCOMPARE(state().ShowSigns, 0);
+            QVERIFY(w->REdit->isReadOnly());
             lengthsSeen.insert(int(w->REdit->toPlainText().size()));
-        };
-        QTest::mouseClick(w->BTrainingNum, Qt::LeftButton);
-        sink->probe = nullptr;
+        });
         QCOMPARE(greyWhileSounding, sounding);
         QVERIFY(lengthsSeen.size() > 120); // the text grew while the run went on
         const QString text = w->REdit->toPlainText();
@@ -736,6 +758,7 @@ private slots:
         QCOMPARE(w->LRL->text(), QStringLiteral("Lat"));
         QCOMPARE(state().ShowSigns, 1);
         QVERIFY(!w->editorIsGrey());
+        QVERIFY(!w->REdit->isReadOnly());
         QCOMPARE(w->LMGr->text(), picture);
         // 25 word gaps of 450 ms close the groups.
         const auto stretches = test::SplitTimeline(sink->samples());
@@ -743,6 +766,17 @@ private slots:
 
         w->REdit->undo(); // the whole run is one edit
         QCOMPARE(w->REdit->toPlainText(), QStringLiteral("my own text"));
+    }
+
+    // Each character is written once its sign has been heard, not when it is rendered.
+    void trainingWritesWhatWasHeard() {
+        sink->holdClock(true);
+        w->BTrainingNumClick(); // 1 (.----): 50 + 4 x 150 + 4 x 50 + 150 = 1000 ms
+        playFor(990);
+        QCOMPARE(w->REdit->toPlainText(), QString());
+        playFor(10);
+        QCOMPARE(w->REdit->toPlainText(), QStringLiteral("1"));
+        w->soundQueue().stop();
     }
 
     void trainingCarriesTheGeneratorOn() {
@@ -764,6 +798,7 @@ private slots:
         QCOMPARE(boxes[0].text, QStringLiteral("No MCI device open."));
         QCOMPARE(state().ShowSigns, 1);
         QVERIFY(!w->editorIsGrey());
+        QVERIFY(!w->running());
         w->REdit->undo();
         QCOMPARE(w->REdit->toPlainText(), QStringLiteral("kept?"));
 
@@ -776,15 +811,14 @@ private slots:
 
     // The close request comes from the window system, as the close box or Alt+F4 send it.
     void closeRequestEndsARunAtOnce() {
-        int pieces = 0;
-        sink->probe = [&] {
-            if (++pieces == 20)
-                postToWindow(new QCloseEvent);
-        };
+        sink->holdClock(true);
         QTest::mouseClick(w->BTrainingLat, Qt::LeftButton);
-        sink->probe = nullptr;
-        QVERIFY(pieces < 25); // the run stopped at the next wait, not 25 groups later
-        QVERIFY(!w->isVisible());
+        playFor(1000);
+        const std::size_t heard = sink->sampleCount() - sink->streamPending();
+        postToWindow(new QCloseEvent);
+        QTRY_VERIFY(!w->isVisible());
+        QVERIFY(!w->soundQueue().busy());
+        QCOMPARE(sink->sampleCount(), heard); // nothing more sounds
         QVERIFY(boxes.isEmpty());
         QCOMPARE(state().ShowSigns, 1);
     }
@@ -797,18 +831,20 @@ private slots:
     void escapeEndsARun() {
         QFETCH(QString, button);
         w->REdit->setPlainText(QStringLiteral("paris paris paris paris paris paris"));
-        int pieces = 0;
-        sink->probe = [&] {
-            if (++pieces == 20)
-                postEscape();
-        };
+        sink->holdClock(true);
         QTest::mouseClick(w->findChild<QPushButton*>(button), Qt::LeftButton);
-        sink->probe = nullptr;
-        QVERIFY(pieces < 25);
+        QVERIFY(w->running());
+        playFor(1500);
+        const std::size_t heard = sink->sampleCount() - sink->streamPending();
+        postEscape();
+        QTRY_VERIFY(!w->soundQueue().busy());
+        QCOMPARE(sink->sampleCount(), heard); // what was not heard never sounds
         QVERIFY(w->isVisible());
         QVERIFY(boxes.isEmpty());
         QCOMPARE(state().ShowSigns, 1);
         QVERIFY(!w->editorIsGrey());
+        QVERIFY(!w->running());
+        QVERIFY(!w->REdit->isReadOnly());
         if (button == QLatin1String("BTrainingLat")) {
             // What the run wrote stays, and one Ctrl+Z brings the old text back.
             QVERIFY(!w->REdit->toPlainText().isEmpty());
@@ -818,72 +854,110 @@ private slots:
                      QStringLiteral("paris paris paris paris paris paris"));
         }
         // The next click sounds at once, the whole sign.
-        QCOMPARE(heardAlone({Key::BA}), QStringLiteral("t50 s50 t150 s150"));
+        QTest::mouseClick(this->button(Key::BA), Qt::LeftButton);
+        playAll();
+        QCOMPARE(heardFrom(heard), QStringLiteral("t50 s50 t150 s150"));
     }
 
-    // Escape stops runs only: a single sign, or no sound at all, are as before.
-    void escapeOutsideARunChangesNothing() {
+    // Escape empties the queue of signs too; with nothing sounding it does nothing.
+    void escapeEmptiesTheQueue() {
         postEscape();
-        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents();
         QVERIFY(w->isVisible());
-        sink->probe = [&] { postEscape(); };
-        QCOMPARE(heardAlone({Key::BA}), QStringLiteral("t50 s50 t150 s150"));
-        sink->probe = nullptr;
+        sink->holdClock(true);
+        for (Key k : {Key::BA, Key::BE, Key::BT})
+            QTest::mouseClick(button(k), Qt::LeftButton);
+        playFor(100);
+        postEscape();
+        QTRY_VERIFY(!w->soundQueue().busy());
+        QCOMPARE(sink->sampleCount(), test::SamplesOf(100));
+        QCOMPARE(w->LMGr->text(), QString()); // no picture of a sign never heard whole
+        QTest::mouseClick(button(Key::BA), Qt::LeftButton);
+        playAll();
+        QCOMPARE(heardFrom(test::SamplesOf(100)), QStringLiteral("t50 s50 t150 s150"));
         QCOMPARE(w->LMGr->text(), QStringLiteral("*  ***"));
     }
 
-    // A handler called from a timer (an accessibility "press", say) while a sign sounds
-    // waits for that sign, as clicks do.
-    void aClickFromATimerWaitsForTheSignUnderWay() {
-        const QString inOrder = heardAlone({Key::BA, Key::BE});
-        sink->clear();
-        QTimer::singleShot(0, button(Key::BE), &QPushButton::click);
-        QTest::mouseClick(button(Key::BA), Qt::LeftButton);
-        QTRY_COMPARE(Heard(*sink), inOrder);
-        QCOMPARE(w->LMGr->text(), QStringLiteral("*"));
-    }
-
-    // Clicks made while a sign sounds wait for it and follow in order.
+    // Clicks made while a sign sounds are handled at once and sound after it, in order;
+    // each picture shows when its sign has been heard.
     void inputMadeWhileASignSoundsFollowsInOrder() {
         const QString inOrder = heardAlone({Key::BA, Key::BE, Key::BT});
         sink->clear();
-        int pieces = 0;
-        sink->probe = [&] {
-            if (++pieces == 1) {
-                postClick(button(Key::BE));
-                postClick(button(Key::BT));
-            }
-        };
-        postClick(button(Key::BA));
-        QTRY_COMPARE(Heard(*sink), inOrder);
-        sink->probe = nullptr;
-        QCOMPARE(w->LMGr->text(), QStringLiteral("***"));
+        sink->holdClock(true);
+        QTest::mouseClick(button(Key::BA), Qt::LeftButton);
+        QTest::mouseClick(button(Key::BE), Qt::LeftButton);
+        QTimer::singleShot(0, button(Key::BT), &QPushButton::click); // an accessibility press
+        QTRY_VERIFY(w->soundQueue().busy());
+        QTest::qWait(20); // the timer's press has come too
+        QCOMPARE(w->LMGr->text(), QStringLiteral("***")); // the last, from before
+        w->LMGr->clear();
+        QStringList pictures;
+        playAll([&] {
+            if (pictures.isEmpty() || pictures.back() != w->LMGr->text())
+                pictures << w->LMGr->text();
+        });
+        QCOMPARE(Heard(*sink), inOrder);
+        QCOMPARE(pictures, QStringList({QString(), QStringLiteral("*  ***"), QStringLiteral("*"),
+                                        QStringLiteral("***")}));
     }
 
-    // Text dropped onto the editor while a sign sounds arrives after the sign.
-    void aDropWhileASignSoundsWaitsForIt() {
-        QMimeData dropped;
-        dropped.setText(QStringLiteral("dropped"));
-        const QPointF at = w->REdit->mapTo(w.get(), w->REdit->rect().center());
-        QStringList seenWhileSounding;
-        int pieces = 0;
-        sink->probe = [&] {
-            seenWhileSounding << w->REdit->toPlainText();
-            if (++pieces == 1) {
-                postToWindow(new QDragEnterEvent(at.toPoint(), Qt::CopyAction, &dropped,
-                                                 Qt::LeftButton, Qt::NoModifier));
-                postToWindow(new QDragMoveEvent(at.toPoint(), Qt::CopyAction, &dropped,
-                                                Qt::LeftButton, Qt::NoModifier));
-                postToWindow(
-                    new QDropEvent(at, Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier));
-            }
-        };
-        QTest::mouseClick(button(Key::BA), Qt::LeftButton);
-        QTRY_COMPARE(w->REdit->toPlainText(), QStringLiteral("dropped"));
-        sink->probe = nullptr;
-        QVERIFY(seenWhileSounding.size() > 1);
-        for (const QString& text : seenWhileSounding)
-            QCOMPARE(text, QString());
+    // Keys typed while a run sounds wait and are typed after it, in order, each sounding;
+    // the run reads the text as it was when it was started.
+    void keysTypedDuringARunArriveAfterIt() {
+        w->REdit->setPlainText(QStringLiteral("ee"));
+        w->REdit->moveCursor(QTextCursor::End);
+        w->REdit->setFocus();
+        sink->holdClock(true);
+        QTest::mouseClick(w->BStart, Qt::LeftButton);
+        QVERIFY(!w->MFOpen->isEnabled());
+        QVERIFY(!w->MFOpen->toolTip().isEmpty());
+        playFor(100);
+        QTest::keyClicks(w->REdit, QStringLiteral("tm"));
+        QCOMPARE(w->REdit->toPlainText(), QStringLiteral("ee"));
+        playAll();
+        QCOMPARE(w->REdit->toPlainText(), QStringLiteral("eetm"));
+        QVERIFY(w->MFOpen->isEnabled());
+        // e e of the run, then t and m typed meanwhile.
+        QCOMPARE(Heard(*sink), QStringLiteral("t50 s150 t50 s150 t150 s150 t150 s50 t150 s150"));
+        // Outside a run they reach the editor at once while their signs wait their turn.
+        sink->clear();
+        QTest::keyClicks(w->REdit, QStringLiteral("ab"));
+        QCOMPARE(w->REdit->toPlainText(), QStringLiteral("eetmab"));
+        playAll();
+        QCOMPARE(Heard(*sink), QStringLiteral("t50 s50 t150 s150 t150 s50 t50 s50 t50 s50 t50 s150"));
+    }
+
+    // Escape during a run: the keys typed meanwhile still reach the editor.
+    void escapeKeepsKeysTypedDuringARun() {
+        w->REdit->setPlainText(QStringLiteral("paris paris"));
+        w->REdit->moveCursor(QTextCursor::End);
+        w->REdit->setFocus();
+        sink->holdClock(true);
+        w->BStartClick();
+        playFor(200);
+        QTest::keyClicks(w->REdit, QStringLiteral(" k"));
+        postEscape();
+        QTRY_VERIFY(!w->soundQueue().busy());
+        QCOMPARE(w->REdit->toPlainText(), QStringLiteral("paris paris k"));
+    }
+
+    // While a run sounds the window works: a tempo change waits its turn, Help opens.
+    void theWindowWorksWhileARunSounds() {
+        TFAbout about(w.get());
+        TFHelp help(w.get());
+        w->setInfoWindows(&about, &help);
+        w->REdit->setPlainText(QStringLiteral("paris"));
+        sink->holdClock(true);
+        w->BStartClick();
+        playFor(100);
+        w->SBTempo->setValue(30);
+        QCOMPARE(state().DotTime, 50); // the run sounds at the tempo it began with
+        w->MHHelp->trigger();
+        QVERIFY(help.isVisible());
+        help.reject();
+        playAll();
+        QCOMPARE(state().DotTime, 30);
+        QCOMPARE(w->LTempo->text(), QStringLiteral("  100"));
     }
 
     void savedTextOpensAgain() {
@@ -891,7 +965,7 @@ private slots:
         w->REdit->setHtml(QStringLiteral("<p>Морзе <b>code</b> № 1</p><p>second line</p>"));
         QStringList offered;
         bool setOnEveryUse = true;
-        w->setDialogRunner([&](QFileDialog& dialog) -> std::optional<QString> {
+        w->setDialogRunner(Choosing([&](QFileDialog& dialog) -> std::optional<QString> {
             // Set on every use, before the dialog shows.
             setOnEveryUse =
                 setOnEveryUse &&
@@ -902,7 +976,7 @@ private slots:
                 dialog.testOption(QFileDialog::DontConfirmOverwrite);
             offered << dialog.selectedFiles().value(0);
             return dir.filePath(QStringLiteral("text.txt"));
-        });
+        }));
         w->Saveas1Click();
         QFile saved(dir.filePath(QStringLiteral("text.txt")));
         QVERIFY(saved.open(QIODevice::ReadOnly));
@@ -930,7 +1004,7 @@ private slots:
         QTemporaryDir dir;
         w->REdit->setPlainText(QStringLiteral("keep me"));
         const QString missing = dir.filePath(QStringLiteral("missing.txt"));
-        w->setDialogRunner([&](QFileDialog&) -> std::optional<QString> { return missing; });
+        w->setDialogRunner(Choosing([&](QFileDialog&) -> std::optional<QString> { return missing; }));
         w->MFOpen->trigger();
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(
@@ -939,7 +1013,7 @@ private slots:
         QCOMPARE(w->REdit->toPlainText(), QStringLiteral("keep me"));
 
         boxes.clear();
-        w->setDialogRunner([](QFileDialog&) -> std::optional<QString> { return std::nullopt; });
+        w->setDialogRunner(Choosing([](QFileDialog&) -> std::optional<QString> { return std::nullopt; }));
         w->MFOpen->trigger(); // cancelled: nothing happens
         w->Saveas1->trigger();
         QVERIFY(boxes.isEmpty());
@@ -970,12 +1044,13 @@ private slots:
         const int redo = w->REdit->document()->availableRedoSteps();
         QStringList filters;
         QString suffix;
-        w->setDialogRunner([&](QFileDialog& dialog) -> std::optional<QString> {
+        w->setDialogRunner(Choosing([&](QFileDialog& dialog) -> std::optional<QString> {
             filters = dialog.nameFilters();
             suffix = dialog.defaultSuffix();
             return dir.filePath(file);
-        });
+        }));
         w->MFExportSound->trigger();
+        QTRY_VERIFY(!w->exporting());
         QVERIFY(boxes.isEmpty());
         QCOMPARE(filters, QStringList({"WAV files (*.wav)", "FLAC files (*.flac)",
                                        "Ogg Vorbis files (*.ogg)", "MP3 files (*.mp3)"}));
@@ -1000,10 +1075,10 @@ private slots:
         QTemporaryDir dir;
         int asked = 0;
         const QString target = dir.filePath(QStringLiteral("long.mp3"));
-        w->setDialogRunner([&](QFileDialog&) -> std::optional<QString> {
+        w->setDialogRunner(Choosing([&](QFileDialog&) -> std::optional<QString> {
             ++asked;
             return target;
-        });
+        }));
         w->REdit->setPlainText(QStringLiteral("A"));
         w->MFExportSound->trigger(); // refused as Start refuses it, before asking for a name
         QCOMPARE(asked, 0);
@@ -1026,6 +1101,7 @@ private slots:
         });
         poll.start(20);
         w->MFExportSound->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(!w->exporting(), 20000);
         poll.stop();
         QCOMPARE(asked, 1);
         QVERIFY(cancelled);
@@ -1035,8 +1111,10 @@ private slots:
         QVERIFY(!w->findChild<QProgressDialog*>()); // gone with its export
 
         // The window closes before the dialog shows: the export ends with it.
-        QTimer::singleShot(100, w.get(), [this] { w->close(); });
         w->MFExportSound->trigger();
+        QVERIFY(w->exporting());
+        w->close();
+        QTRY_VERIFY(!w->exporting());
         QCOMPARE(asked, 2);
         QVERIFY(boxes.isEmpty());
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
@@ -1047,16 +1125,14 @@ private slots:
         TFAbout about(w.get());
         TFHelp help(w.get());
         w->setInfoWindows(&about, &help);
-        int shown = 0;
         for (QDialog* dialog : std::initializer_list<QDialog*>{&about, &help}) {
-            QTimer::singleShot(0, dialog, [&, dialog] {
-                shown += dialog->isVisible();
-                dialog->reject();
-            });
+            // Shown modally, and the menu's action has returned already.
             (dialog == &about ? w->MHAbout : w->MHHelp)->trigger();
+            QVERIFY(dialog->isVisible());
+            QCOMPARE(dialog->windowModality(), Qt::ApplicationModal);
+            dialog->reject();
             QVERIFY(!dialog->isVisible());
         }
-        QCOMPARE(shown, 2);
     }
 };
 

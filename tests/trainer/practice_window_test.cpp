@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QMenuBar>
@@ -30,42 +31,31 @@ using namespace kelvo;
 
 namespace {
 
-// The device: what the main window plays is recorded at once; what the practice streams
-// is kept and stays pending until the test lets it play (or lets everything play at once).
+// The device: everything handed over is kept, in order. While `playsAtOnce` is false it
+// stays pending until the test lets it play.
 class StreamSink : public audio::RecordingSink {
 public:
-    void play(std::span<const audio::Sample> samples) override {
-        playing_ = true;
-        RecordingSink::play(samples);
-        playing_ = false;
-    }
+    StreamSink() { holdClock(true); }
     void fadeOut() override {
         ++fades;
-        pendingCount = 0;
+        RecordingSink::fadeOut();
     }
+    std::size_t pendingCount() { return pending(); }
+    void setPlaysAtOnce(bool atOnce) { playsAtOnce_ = atOnce; }
+    bool playsAtOnce() const { return playsAtOnce_; }
 
-    std::vector<audio::Sample> streamed;
-    std::size_t pendingCount = 0;
-    bool playsAtOnce = true;
+    const std::vector<audio::Sample>& streamed = samples();
     int fades = 0;
 
 protected:
-    void write(std::span<const audio::Sample> samples) override {
-        if (playing_) {
-            RecordingSink::write(samples);
-            return;
-        }
-        streamed.insert(streamed.end(), samples.begin(), samples.end());
-        pendingCount += samples.size();
-    }
     std::size_t pending() override {
-        if (playsAtOnce)
-            pendingCount = 0;
-        return pendingCount;
+        if (playsAtOnce_)
+            playAll();
+        return RecordingSink::pending();
     }
 
 private:
-    bool playing_ = false;
+    bool playsAtOnce_ = true;
 };
 
 QString PlainResult(const TFPractice& p) {
@@ -93,10 +83,22 @@ private:
         p->SEGroups->setValue(groups);
         p->setNextSeed(seed);
         QTest::mouseClick(p->BStart, Qt::LeftButton);
-        QVERIFY(p->player().playing());
+        QCOMPARE(p->player().playing(), !sink->playsAtOnce());
     }
 
-    void waitForEnd() { QTRY_VERIFY_WITH_TIMEOUT(!p->player().playing(), 10000); }
+    // Lets the sound play for `ms`, the queue serviced as its timer would.
+    void letPlay(int ms) {
+        for (int t = 0; t < ms; t += 10) {
+            sink->advance(test::SamplesOf(10));
+            w->soundQueue().service();
+        }
+    }
+    // Plays everything still to come at once.
+    void waitForEnd() {
+        sink->setPlaysAtOnce(true);
+        w->soundQueue().service();
+        QVERIFY(!p->player().playing());
+    }
 
 private slots:
     void init() {
@@ -146,7 +148,7 @@ private slots:
     }
 
     void twoGroupsCopiedWithAMistakeAndAMissGiveMarksAndScore() {
-        sink->playsAtOnce = false; // still sounding while the learner types
+        sink->setPlaysAtOnce(false); // still sounding while the learner types
         startRun(2);
         const auto groups = p->sentGroups();
         QCOMPARE(groups.size(), 2u);
@@ -163,7 +165,6 @@ private slots:
         QVERIFY(p->player().playing());
         QVERIFY(!p->BCheck->isEnabled());
 
-        sink->playsAtOnce = true;
         waitForEnd();
         QVERIFY(p->BCheck->isEnabled());
         QTest::keyClick(p->ECopy, Qt::Key_Return); // Return checks once the run is over
@@ -195,7 +196,7 @@ private slots:
 
     void stopAndEscapeEndTheSoundAtOnce() {
         QFETCH(bool, escape);
-        sink->playsAtOnce = false;
+        sink->setPlaysAtOnce(false);
         startRun(25);
         if (escape)
             QTest::keyClick(p->ECopy, Qt::Key_Escape);
@@ -203,7 +204,7 @@ private slots:
             QTest::mouseClick(p->BStop, Qt::LeftButton);
         QVERIFY(!p->player().playing());
         QCOMPARE(sink->fades, 1);
-        QCOMPARE(sink->pendingCount, 0u);
+        QCOMPARE(sink->pendingCount(), 0u);
         const std::size_t streamed = sink->streamed.size();
         QTest::qWait(50);
         QCOMPARE(sink->streamed.size(), streamed); // nothing more is handed over
@@ -211,13 +212,15 @@ private slots:
     }
 
     void theMainWindowSoundingStopsThePractice() {
+        sink->setPlaysAtOnce(false);
         startRun(25);
-        QTest::qWait(300); // the first characters play
-        sink->playsAtOnce = false;
-        QTest::qWait(30);
-        QVERIFY(sink->pendingCount > 0);
+        letPlay(3000); // the first characters play
+        QVERIFY(sink->pendingCount() > 0);
+        const std::int64_t heard = p->player().playedSamples();
+        QVERIFY2(heard > audio::kSampleRate, qPrintable(QString::number(heard)));
         QTest::mouseClick(w->SignButton(Key::BA), Qt::LeftButton);
-        QTRY_VERIFY(p->LState->text().startsWith(QStringLiteral("Stopped: the main window")));
+        QTRY_VERIFY2(p->LState->text().startsWith(QStringLiteral("Stopped: the main window")),
+                     qPrintable(p->LState->text()));
         QVERIFY(!p->player().playing());
         QVERIFY(!sink->samples().empty()); // the main window's sign sounded in full
         QTest::keyClicks(p->ECopy, QStringLiteral("abc"));
@@ -241,7 +244,7 @@ private slots:
             if (s.tone)
                 QVERIFY2(s.ms() == 40 || s.ms() == 150, qPrintable(QString::number(s.ms())));
         QVERIFY(std::abs(test::LongestToneFrequency(sink->streamed) - 1200) < 10);
-        QVERIFY(sink->samples().empty()); // the main window's timeline did not move
+        QCOMPARE(w->timeline().elapsedSamples(), 0); // the main window's timeline did not move
     }
 
     void aFolderThatCannotBeMadeIsReportedAndTheResultStillShows() {
