@@ -21,7 +21,7 @@ using namespace std::chrono_literals;
 constexpr auto kStallLimit = 1s;
 // How often a lost device is looked for again.
 constexpr auto kRetryEvery = 1s;
-// Enough of the latest samples to fade out from whatever is still queued.
+// The latest samples kept at least, to fade out from; more while the device holds more.
 constexpr std::size_t kRecentSamples = kSampleRate;
 
 } // namespace
@@ -105,14 +105,17 @@ void SdlSink::prepare() {
     touch();
 }
 
-void SdlSink::keepRecent(std::span<const Sample> samples) {
-    if (samples.size() >= kRecentSamples) {
-        recent_.assign(samples.end() - kRecentSamples, samples.end());
+void SdlSink::keepRecent(std::span<const Sample> samples, std::size_t queued) {
+    // Whatever is still queued may be the next to play when a fade is asked for: a run
+    // hands over a whole group of signs at a time, seconds of sound.
+    const std::size_t keep = std::max(kRecentSamples, queued);
+    if (samples.size() >= keep) {
+        recent_.assign(samples.end() - static_cast<std::ptrdiff_t>(keep), samples.end());
         return;
     }
     recent_.insert(recent_.end(), samples.begin(), samples.end());
-    if (recent_.size() > 2 * kRecentSamples)
-        recent_.erase(recent_.begin(), recent_.end() - kRecentSamples);
+    if (recent_.size() > 2 * keep)
+        recent_.erase(recent_.begin(), recent_.end() - static_cast<std::ptrdiff_t>(keep));
 }
 
 void SdlSink::write(std::span<const Sample> samples) {
@@ -135,7 +138,7 @@ void SdlSink::write(std::span<const Sample> samples) {
             queueFailing_ = false;
             lastDrain_ = now;
             queuedAtDrain_ = lastQueued_ = device_->queued();
-            keepRecent(samples);
+            keepRecent(samples, lastQueued_);
             return;
         }
         // Reported once until the device takes samples again; the sound still takes

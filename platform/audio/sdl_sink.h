@@ -52,7 +52,7 @@ private:
     void lose(const std::string& reason);
     // True when the queue has not shrunk for a second.
     bool stalled(std::size_t queued);
-    void keepRecent(std::span<const Sample> samples);
+    void keepRecent(std::span<const Sample> samples, std::size_t queued);
     void touch();
     void watchIdle();
 

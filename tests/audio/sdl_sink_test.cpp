@@ -189,6 +189,18 @@ TEST(SdlSinkTest, FadeOutEndsWhatSoundsOverAToneEdgeAndDropsTheRest) {
     EXPECT_LE(left.back(), 5);
 }
 
+// The queue streams seconds ahead at a time (a whole group of a run): the fade still
+// starts from the sample that plays next, not from one handed over later.
+TEST(SdlSinkTest, FadeOutStartsFromTheNextSampleHoweverMuchIsQueued) {
+    Rig rig;
+    rig.sink->stream(Seconds(1.5, 1000));
+    rig.sink->stream(Seconds(1.5, 8000));
+    rig.sink->fadeOut();
+    const std::vector<Sample>& left = rig.device->queue();
+    ASSERT_EQ(left.size(), kRampSamples);
+    EXPECT_LE(std::abs(left.front() - 1000), 1);
+}
+
 TEST(SdlSinkTest, TheDeviceClosesWhenIdleAndOpensAgainOnAPress) {
     Rig rig(20ms);
     rig.sink->play(Seconds(0.01));
