@@ -5,6 +5,8 @@
 #   kelvo_e2e.sh practice KELVO CHECK SCRATCH_PARENT
 #   kelvo_e2e.sh stop KELVO CHECK SCRATCH_PARENT   (Escape and the close request; needs
 #                                                  KELVO_SEND_CLOSE, the close request sender)
+#   kelvo_e2e.sh random KELVO CHECK SCRATCH_PARENT (random input checked against a model;
+#                                                  KELVO_RANDOM_SEED replays a run)
 #   kelvo_e2e.sh setup PAYLOAD_FOLDER CHECK SCRATCH_PARENT
 #   kelvo_e2e.sh package KELVO_DEB|/ CHECK SCRATCH_PARENT
 # The package run unpacks the Debian package into a scratch root, or with / takes the
@@ -18,8 +20,8 @@ mode=${1:-}
 subject=${2:-}
 check=${3:-}
 scratch_parent=${4:-}
-if [[ ! $mode =~ ^(trainer|practice|stop|setup|package)$ || -z $subject || -z $check || -z $scratch_parent ]]; then
-    echo "usage: $0 trainer|practice|stop|setup|package KELVO|PAYLOAD_FOLDER|KELVO_DEB CHECK SCRATCH_PARENT" >&2
+if [[ ! $mode =~ ^(trainer|practice|stop|random|setup|package)$ || -z $subject || -z $check || -z $scratch_parent ]]; then
+    echo "usage: $0 trainer|practice|stop|random|setup|package KELVO|PAYLOAD_FOLDER|KELVO_DEB CHECK SCRATCH_PARENT" >&2
     exit 2
 fi
 
@@ -41,6 +43,11 @@ fail_early() {
 for tool in Xvfb xdotool import; do
     command -v "$tool" >/dev/null || skip "$tool is not installed"
 done
+if [[ $mode == random ]]; then
+    for tool in python3 xclip; do
+        command -v "$tool" >/dev/null || skip "$tool is not installed"
+    done
+fi
 if [[ $mode == setup && ! -x $subject/setup ]]; then
     skip "no setup payload at $subject (build the target payload)"
 fi
@@ -376,6 +383,22 @@ run_stop() {
     echo "the trainer ended within $((waited * 100)) ms of the close request"
 }
 
+# --- random input against a model ---------------------------------------------------------
+
+# Sequences of typed keys, clicks, menus, the Help window, Start and Escape; the last ones
+# beside three busy loops. The seed is printed; KELVO_RANDOM_SEED replays it.
+run_random() {
+    local kelvo=$1 recording=$scratch/random.raw
+    start_trainer "$kelvo" "$recording"
+    local pid=$program_pid window=$trainer_window
+    local seed=${KELVO_RANDOM_SEED:-$(((RANDOM << 15) | RANDOM))}
+    local sequences=${KELVO_RANDOM_SEQUENCES:-50}
+    python3 "$(dirname "${BASH_SOURCE[0]}")/random_input.py" "$window" "$pid" "$ox" "$oy" \
+        "$recording" "$seed" "$sequences" $((sequences * 4 / 5)) ||
+        fail "random input: see above (seed $seed)"
+    exit_trainer "$window" "$pid"
+}
+
 # --- setup, and the trainer it installs -------------------------------------------------
 
 # A key's value in a desktop entry, its string escapes (\s \n \t \r \\) undone.
@@ -522,6 +545,7 @@ case $mode in
 trainer) run_trainer "$subject" ;;
 practice) run_practice "$subject" ;;
 stop) run_stop "$subject" ;;
+random) run_random "$subject" ;;
 setup) run_setup ;;
 package) run_package ;;
 esac
