@@ -1,5 +1,6 @@
 // Copy practice without a window: lessons, the check, spacing, drawing, history, charts.
 #include "farnsworth.h"
+#include "file_fixture.h"
 #include "practice_check.h"
 #include "practice_draw.h"
 #include "practice_history.h"
@@ -467,6 +468,46 @@ TEST(PracticeHistoryFile, LinesOutsideWhatARunCanBeAreNotRecords) {
           replaced(7, "100.5"), replaced(7, "-1"), replaced(2, "0"), good + "\textra",
           std::string("12\t") + good})
         EXPECT_FALSE(ParseRecord(bad)) << bad;
+}
+
+// A write cut short by a full disk is never taken back by cutting the file: another
+// trainer may have appended after it meanwhile. The torn line stays and is skipped, and
+// the next record starts on a line of its own.
+TEST(PracticeHistoryFile, AShortWriteNeverCutsTheFile) {
+    const struct {
+        const char* name;
+        std::size_t room; // bytes of the new line that fit
+    } cases[] = {{"nothing fits", 0}, {"part of the line fits", 20}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchFolder scratch;
+        const std::string path = (scratch / "practice.tsv").string();
+        const PracticeRecord first = Record({PracticeSet::Lat, 0}, U"KMRSU", U"KMRSU", 100);
+        const PracticeRecord cut = Record({PracticeSet::Lat, 0}, U"AAPTL", U"AAPTL", 100);
+        const PracticeRecord other = Record({PracticeSet::Num, 0}, U"50381", U"5038", 80);
+        AppendRecord(path, first);
+        const std::string before = ReadAll(path);
+
+        std::string message;
+        {
+            test::FileSizeLimit limit(before.size() + c.room);
+            ASSERT_TRUE(limit.active());
+            try {
+                AppendRecord(path, cut);
+            } catch (const std::runtime_error& e) {
+                message = e.what();
+            }
+        }
+        EXPECT_EQ(message.rfind("Cannot write file \"" + path + "\". ", 0), 0u) << message;
+        const std::string after = ReadAll(path);
+        EXPECT_EQ(after, before + (FormatRecord(cut) + "\n").substr(0, c.room));
+
+        AppendRecord(path, other); // another trainer, or the next run
+        const PracticeHistory history = LoadHistory(path);
+        EXPECT_EQ(history.records, (std::vector{first, other}));
+        EXPECT_EQ(history.skipped, c.room > 0 ? 1 : 0);
+        EXPECT_EQ(ReadAll(path).rfind(after, 0), 0u) << "what was there before was changed";
+    }
 }
 
 TEST(PracticeHistoryFile, AMissingFileIsEmptyAndAFolderThatCannotBeMadeSaysWhy) {
