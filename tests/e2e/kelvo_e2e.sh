@@ -3,6 +3,7 @@
 # xdotool, the trainer's sound recorded by SDL's disk driver and checked to the sample.
 #   kelvo_e2e.sh trainer KELVO CHECK SCRATCH_PARENT
 #   kelvo_e2e.sh practice KELVO CHECK SCRATCH_PARENT
+#   kelvo_e2e.sh unsaved KELVO CHECK SCRATCH_PARENT   (a practice run with nothing typed)
 #   kelvo_e2e.sh stop KELVO CHECK SCRATCH_PARENT   (Escape and the close request; needs
 #                                                  KELVO_SEND_CLOSE, the close request sender)
 #   kelvo_e2e.sh setup PAYLOAD_FOLDER CHECK SCRATCH_PARENT
@@ -18,8 +19,8 @@ mode=${1:-}
 subject=${2:-}
 check=${3:-}
 scratch_parent=${4:-}
-if [[ ! $mode =~ ^(trainer|practice|stop|setup|package)$ || -z $subject || -z $check || -z $scratch_parent ]]; then
-    echo "usage: $0 trainer|practice|stop|setup|package KELVO|PAYLOAD_FOLDER|KELVO_DEB CHECK SCRATCH_PARENT" >&2
+if [[ ! $mode =~ ^(trainer|practice|unsaved|stop|setup|package)$ || -z $subject || -z $check || -z $scratch_parent ]]; then
+    echo "usage: $0 trainer|practice|unsaved|stop|setup|package KELVO|PAYLOAD_FOLDER|KELVO_DEB CHECK SCRATCH_PARENT" >&2
     exit 2
 fi
 
@@ -333,6 +334,53 @@ run_practice() {
         fail "the practice's sound is not the model's"
 }
 
+# A run that ends with nothing typed (the learner copies on paper first) is not checked by
+# itself, and checked with Return it is not saved: practice.tsv stays as it was. A run with
+# a copy typed afterwards adds its own line, the only one.
+run_unsaved() {
+    local kelvo=$1 recording=$scratch/unsaved.raw window pid practice
+    local history=$XDG_DATA_HOME/kelvo/practice.tsv copy="kmr" before lines
+    mkdir -p "$(dirname "$history")"
+    printf '%s\n' $'time\tset\tcharacter wpm\teffective wpm\tgroups\tsent\tcopied\taccuracy' \
+        $'2026-12-15T10:00:00Z\tLat\t21.8\t21.8\t1\tKMRSU\tKMRSU\t100.0' >"$history"
+    before=$(cat "$history")
+    start_trainer "$kelvo" "$recording"
+    pid=$program_pid window=$trainer_window
+
+    choose_menu_item "$window" "$pid" 60 Practice 1
+    practice=$(wait_window "Copy practice" "$pid") || fail "no practice window"
+    xdotool windowmove "$practice" 420 390 windowfocus "$practice"
+    sleep 0.5
+    # One group (Alt+G goes to "Groups"), then Tab to "Spacing", the check box and "Start".
+    xdotool key alt+g ctrl+a type 1
+    xdotool key Tab Tab Tab
+    sounding "$recording" 60 xdotool key space
+    # Longer than the 5 s after which a typed copy is checked by itself. Nothing may come
+    # of it; a slow machine could only hide a fault here, never fail a sound trainer.
+    sleep 7
+    [[ $(cat "$history") == "$before" ]] ||
+        fail "the run with nothing typed was checked by itself and saved: $(tail -n1 "$history")"
+    xdotool key Return # checks the empty copy: the groups show, nothing is saved
+
+    # Another run, with a copy: its line shows that the Return above has been handled.
+    xdotool key alt+g Tab Tab Tab
+    sounding "$recording" 60 start_and_type "$copy"
+    xdotool key Return
+    for _ in $(seq 100); do
+        [[ $(wc -l <"$history") -ge 3 ]] && break
+        sleep 0.1
+    done
+    lines=$(wc -l <"$history")
+    echo "practice.tsv after the runs:"
+    cat "$history"
+    ((lines == 3)) || fail "practice.tsv holds $lines lines, not the 2 before and the typed run's"
+    [[ $(head -n2 "$history") == "$before" ]] || fail "the lines before were changed"
+    local copied
+    IFS=$'\t' read -r _ _ _ _ _ _ copied _ <<<"$(tail -n1 "$history")"
+    [[ $copied == "$copy" ]] || fail "the added line is not the typed run's: copied '$copied'"
+    exit_trainer "$window" "$pid"
+}
+
 # --- stopping a run, closing the window ---------------------------------------------------
 
 # Presses Escape a while into a run started by the action; the sound must end within
@@ -521,6 +569,7 @@ run_package() {
 case $mode in
 trainer) run_trainer "$subject" ;;
 practice) run_practice "$subject" ;;
+unsaved) run_unsaved "$subject" ;;
 stop) run_stop "$subject" ;;
 setup) run_setup ;;
 package) run_package ;;
