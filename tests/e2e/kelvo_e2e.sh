@@ -299,21 +299,27 @@ start_and_type() {
     xdotool key space sleep 0.3 type --delay 20 "$1"
 }
 
-run_practice() {
-    local kelvo=$1 recording=$scratch/practice.raw window pid practice
-    local history=$XDG_DATA_HOME/kelvo/practice.tsv copy="kmr ab"
-    start_trainer "$kelvo" "$recording"
+# Starts the trainer and opens Practice > Copy practice ... ("Practice" is the menu bar's
+# second item), sets the number of groups and leaves the focus on "Start".
+#   open_practice KELVO RECORDING GROUPS -> sets pid, window
+open_practice() {
+    local practice
+    start_trainer "$1" "$2"
     pid=$program_pid window=$trainer_window
-
-    # Practice > Copy practice ...: "Practice" is the menu bar's second item.
     choose_menu_item "$window" "$pid" 60 Practice 1
     practice=$(wait_window "Copy practice" "$pid") || fail "no practice window"
     # Clear of the main window, whose menu ends the run below.
     xdotool windowmove "$practice" 420 390 windowfocus "$practice"
     sleep 0.5
-    # Two groups (Alt+G goes to "Groups"), then Tab to "Spacing", the check box and "Start".
-    xdotool key alt+g ctrl+a type 2
+    # The groups (Alt+G goes to "Groups"), then Tab to "Spacing", the check box and "Start".
+    xdotool key alt+g ctrl+a type "$3"
     xdotool key Tab Tab Tab
+}
+
+run_practice() {
+    local kelvo=$1 recording=$scratch/practice.raw window pid
+    local history=$XDG_DATA_HOME/kelvo/practice.tsv copy="kmr ab"
+    open_practice "$kelvo" "$recording" 2
     sounding "$recording" 60 start_and_type "$copy"
     xdotool key Return # checks the copy: one line in the history
     for _ in $(seq 50); do
@@ -338,22 +344,13 @@ run_practice() {
 # itself, and checked with Return it is not saved: practice.tsv stays as it was. A run with
 # a copy typed afterwards adds its own line, the only one.
 run_unsaved() {
-    local kelvo=$1 recording=$scratch/unsaved.raw window pid practice
+    local kelvo=$1 recording=$scratch/unsaved.raw window pid
     local history=$XDG_DATA_HOME/kelvo/practice.tsv copy="kmr" before lines
     mkdir -p "$(dirname "$history")"
     printf '%s\n' $'time\tset\tcharacter wpm\teffective wpm\tgroups\tsent\tcopied\taccuracy' \
         $'2026-12-15T10:00:00Z\tLat\t21.8\t21.8\t1\tKMRSU\tKMRSU\t100.0' >"$history"
     before=$(cat "$history")
-    start_trainer "$kelvo" "$recording"
-    pid=$program_pid window=$trainer_window
-
-    choose_menu_item "$window" "$pid" 60 Practice 1
-    practice=$(wait_window "Copy practice" "$pid") || fail "no practice window"
-    xdotool windowmove "$practice" 420 390 windowfocus "$practice"
-    sleep 0.5
-    # One group (Alt+G goes to "Groups"), then Tab to "Spacing", the check box and "Start".
-    xdotool key alt+g ctrl+a type 1
-    xdotool key Tab Tab Tab
+    open_practice "$kelvo" "$recording" 1
     sounding "$recording" 60 xdotool key space
     # Longer than the 5 s after which a typed copy is checked by itself. Nothing may come
     # of it; a slow machine could only hide a fault here, never fail a sound trainer.

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextEdit>
@@ -70,6 +71,20 @@ private:
         return texts;
     }
 
+    // The test's folder "place", with a small tmpfs mounted on it when a file system is
+    // asked for. Returns why mounting is not possible in this run, or "".
+    QString makePlace(bool fileSystem, std::size_t bytes,
+                      std::optional<test::ScratchFileSystem>& disk) {
+        const QString folder = dir->filePath(QStringLiteral("place"));
+        QDir().mkpath(folder);
+        if (!fileSystem)
+            return {};
+        if (QString why = test::WhyNoScratchFileSystem(); !why.isEmpty())
+            return why;
+        disk.emplace(folder, bytes);
+        return {};
+    }
+
     // After a failed save the window goes on: the editor is as it was and a key sounds.
     void expectTheWindowGoesOn(const QString& text) {
         QCOMPARE(w->REdit->toPlainText(), text);
@@ -120,14 +135,10 @@ private slots:
         QFETCH(bool, replacing);
         QFETCH(int, lines);
         const QString folder = dir->filePath(QStringLiteral("place"));
-        QVERIFY(QDir().mkpath(folder));
         std::optional<test::ScratchFileSystem> disk;
-        if (fileSystem) {
-            if (const QString why = test::WhyNoScratchFileSystem(); !why.isEmpty())
-                QSKIP(qPrintable(why));
-            disk.emplace(folder, 1024 * 1024);
-            QVERIFY(disk->mounted());
-        }
+        if (const QString why = makePlace(fileSystem, 1024 * 1024, disk); !why.isEmpty())
+            QSKIP(qPrintable(why));
+        QVERIFY(QFileInfo(folder).isDir() && (!disk || disk->mounted()));
         const QString target = folder + QStringLiteral("/text.txt");
         if (replacing)
             QVERIFY(test::WriteFileBytes(target, kOldText));
@@ -253,14 +264,10 @@ private slots:
         QVERIFY(QFile::setPermissions(dir->path(),
                                       QFile::permissions(dir->path()) | QFileDevice::ExeOther));
         const QString folder = dir->filePath(QStringLiteral("place"));
-        QVERIFY(QDir().mkpath(folder));
         std::optional<test::ScratchFileSystem> disk;
-        if (fileSystem) {
-            if (const QString why = test::WhyNoScratchFileSystem(); !why.isEmpty())
-                QSKIP(qPrintable(why));
-            disk.emplace(folder, 256 * 1024);
-            QVERIFY(disk->mounted());
-        }
+        if (const QString why = makePlace(fileSystem, 256 * 1024, disk); !why.isEmpty())
+            QSKIP(qPrintable(why));
+        QVERIFY(QFileInfo(folder).isDir() && (!disk || disk->mounted()));
         const QString target = folder + QStringLiteral("/old.txt");
         const QByteArray old = kOldText.repeated(200); // 10 KB, several blocks
         QVERIFY(test::WriteFileBytes(target, old));
