@@ -451,9 +451,10 @@ std::vector<std::u32string> TFPractice::heardGroups() const {
 
 void TFPractice::BCheckClick() {
     if (player_.playing()) {
-        if (!checkable_ || !lastCharacterSounded())
+        if (!lastCharacterSounded())
             return;
         // Every character has sounded; the rest of the closing silence is dropped.
+        checkable_ = true;
         heardSamples_ = player_.playedSamples();
         watch_->stop();
         player_.stop();
@@ -601,7 +602,9 @@ bool TFPractice::eventFilter(QObject* watched, QEvent* event) {
             BStopClick();
             return true;
         }
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && checkable_) {
+        // Taken as soon as the last character has sounded, before the watch has seen it.
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            (checkable_ || (player_.playing() && lastCharacterSounded()))) {
             ui::RunHandler(this, [this] { BCheckClick(); });
             return true;
         }

@@ -351,20 +351,25 @@ private slots:
         playTo(lastSign - 1);
         QTest::qWait(4 * TFPractice::kWatchMs);
         QVERIFY(!p->BCheck->isEnabled()); // one sample of the last sign still to play
+        if (returnKey) {
+            QTest::keyClick(p->ECopy, Qt::Key_Return); // a line break in the copy, no check
+            QVERIFY(!p->result() && p->player().playing());
+        }
         playTo(lastSign);
-        QTRY_VERIFY(p->BCheck->isEnabled());
-        QVERIFY(p->player().playing()); // the closing silence still plays
-        QVERIFY(p->LState->text().startsWith(QStringLiteral("Done.")));
-
-        if (returnKey)
+        if (returnKey) {
+            // At once, whether or not the window has looked at the run since.
             QTest::keyClick(p->ECopy, Qt::Key_Return);
-        else
+        } else {
+            QTRY_VERIFY(p->BCheck->isEnabled());
+            QVERIFY(p->player().playing()); // the closing silence still plays
+            QVERIFY(p->LState->text().startsWith(QStringLiteral("Done.")));
             QTest::mouseClick(p->BCheck, Qt::LeftButton);
+        }
         QVERIFY(p->result());
         QCOMPARE(p->result()->correctCount, 10);
         QCOMPARE(p->result()->sentCount, 10);
         QVERIFY(!p->player().playing());
-        QCOMPARE(p->ECopy->toPlainText(), copy); // the key went to the check, not the copy
+        QCOMPARE(p->ECopy->toPlainText().trimmed(), copy); // the last key went to the check
         QVERIFY(p->LState->text().startsWith(QStringLiteral("Checked.")));
         QVERIFY(p->BStart->isEnabled() && !p->BCheck->isEnabled());
         const PracticeHistory history = LoadHistory(PracticeHistoryPath());
