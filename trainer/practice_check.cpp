@@ -13,7 +13,7 @@ namespace {
 // The most cells of the alignment's table, one byte each: a copy longer than the table
 // allows (pasted text, not copied by ear) is aligned up to there and the rest counts as
 // extra.
-constexpr std::size_t kMostCells = std::size_t{1} << 24;
+constexpr std::size_t kMostCells = std::size_t{1} << 22;
 
 bool IsBlank(char32_t c) {
     return c == U' ' || c == U'\t' || c == U'\n' || c == U'\r' || c == U'\u00A0' ||

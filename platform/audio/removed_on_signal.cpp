@@ -23,12 +23,12 @@ struct Slot {
     std::atomic<bool> reserved{false};
     char path[PATH_MAX] = {};
 };
-Slot slots[kSlots];
+Slot names[kSlots];
 static_assert(std::atomic<bool>::is_always_lock_free);
 
 extern "C" void RemoveAndEnd(int signal) {
     const int saved = errno;
-    for (Slot& slot : slots)
+    for (Slot& slot : names)
         if (slot.taken.load(std::memory_order_acquire))
             unlink(slot.path);
     errno = saved;
@@ -62,10 +62,10 @@ RemovedOnSignal::RemovedOnSignal(const std::string& path) {
     InstallOnce();
     for (int i = 0; i < kSlots; ++i) {
         bool expected = false;
-        if (!slots[i].reserved.compare_exchange_strong(expected, true))
+        if (!names[i].reserved.compare_exchange_strong(expected, true))
             continue;
-        std::memcpy(slots[i].path, path.c_str(), path.size() + 1);
-        slots[i].taken.store(true, std::memory_order_release);
+        std::memcpy(names[i].path, path.c_str(), path.size() + 1);
+        names[i].taken.store(true, std::memory_order_release);
         slot_ = i;
         return;
     }
@@ -74,8 +74,8 @@ RemovedOnSignal::RemovedOnSignal(const std::string& path) {
 RemovedOnSignal::~RemovedOnSignal() {
     if (slot_ < 0)
         return;
-    slots[slot_].taken.store(false, std::memory_order_release);
-    slots[slot_].reserved.store(false, std::memory_order_release);
+    names[slot_].taken.store(false, std::memory_order_release);
+    names[slot_].reserved.store(false, std::memory_order_release);
 }
 
 } // namespace kelvo::audio

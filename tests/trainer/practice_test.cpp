@@ -266,13 +266,13 @@ TEST(PracticeCheck, APastedCopyFarLongerThanTheRunCountsAsExtra) {
     std::u32string copy;
     for (const auto& group : sent)
         copy += group + U' ';
-    copy += std::u32string(200000, U'X');
+    copy += std::u32string(50000, U'X');
     const PracticeResult result = CheckCopy(sent, copy);
     EXPECT_EQ(result.correctCount, 250);
     EXPECT_EQ(result.sentCount, 250);
-    EXPECT_EQ(result.extraCount, 200000);
+    EXPECT_EQ(result.extraCount, 50000);
     EXPECT_EQ(result.blankErrors, 0);
-    EXPECT_NEAR(result.accuracy(), 250.0 / 200250.0, 1e-12);
+    EXPECT_NEAR(result.accuracy(), 250.0 / 50250.0, 1e-12);
 }
 
 TEST(PracticeCheck, MostMissedPutsTheWorstFirst) {
