@@ -14,6 +14,7 @@
 #include <QThread>
 
 #include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -344,6 +345,14 @@ TEST_F(CommandLineTest, ASignalDuringTheExportLeavesNoFile) {
         WriteOwned("out.wav", "old", 0644);
         const std::string before = Names();
         QProcess p;
+        // As from a terminal's foreground, whatever ran the tests (a background job has
+        // SIGINT ignored); and never more than 256 MB, should the signal not end it.
+        p.setChildProcessModifier([] {
+            for (int s : {SIGINT, SIGTERM, SIGHUP})
+                std::signal(s, SIG_DFL);
+            const rlimit limit{256 << 20, 256 << 20};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        });
         Start(p, {"--export", "long.txt", "out.wav"});
         // Waits until the export has written a few megabytes into a file of the folder.
         const QString fds = QStringLiteral("/proc/%1/fd").arg(p.processId());
