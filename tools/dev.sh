@@ -8,6 +8,8 @@
 #                       package as a packager would and check it with lintian; then fuzz the
 #                       text readers for a minute each (tools/fuzz.sh)
 #   tools/dev.sh build  build only
+# Only `test` treats compiler warnings as errors (-DKELVO_WERROR=ON), as CI does: a newer
+# compiler's new warning must not stop a user's build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -33,7 +35,7 @@ install_missing() {
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}"
 }
 
-# configure DIR OPTIONS...: warnings are errors here; ccache speeds rebuilds where it is.
+# configure DIR OPTIONS...: ccache speeds rebuilds where it is.
 configure() {
     local dir=$1
     shift
@@ -41,7 +43,7 @@ configure() {
     if command -v ccache >/dev/null; then
         launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
     fi
-    cmake -S . -B "$dir" -G Ninja -DKELVO_WERROR=ON "${launcher[@]}" "$@"
+    cmake -S . -B "$dir" -G Ninja "${launcher[@]}" "$@"
 }
 
 build() {
@@ -52,7 +54,8 @@ build() {
 # The whole suite again in a second build with the sanitizers; leaks fail it too.
 sanitized_tests() {
     local dir="$BUILD-sanitize"
-    configure "$dir" -DCMAKE_BUILD_TYPE=Debug -DKELVO_SANITIZE=ON -DKELVO_BENCH=OFF
+    configure "$dir" -DCMAKE_BUILD_TYPE=Debug -DKELVO_SANITIZE=ON -DKELVO_BENCH=OFF \
+        -DKELVO_WERROR=ON
     cmake --build "$dir"
     ctest --test-dir "$dir" --output-on-failure -j2 -LE e2e
 }
@@ -121,7 +124,7 @@ close_tree() {
 package_checks() {
     local dir="$BUILD-deb" flags
     flags="$(dpkg-buildflags --get CPPFLAGS)"
-    configure "$dir" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+    configure "$dir" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DKELVO_WERROR=ON \
         -DCMAKE_C_FLAGS="$(dpkg-buildflags --get CFLAGS) $flags" \
         -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CXXFLAGS) $flags" \
         -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)"
@@ -158,14 +161,15 @@ timed() {
 case "${1:-}" in
 run)
     install_missing "${RUN_PACKAGES[@]}"
-    build -DBUILD_TESTING=OFF
+    # Off, not left out: a tree built by `test` before has it on in its cache.
+    build -DBUILD_TESTING=OFF -DKELVO_WERROR=OFF
     put_tones_in_place
     exec "$BUILD"/trainer/kelvo
     ;;
 test)
     install_missing "${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
     open_tree_for_others
-    timed build -DBUILD_TESTING=ON
+    timed build -DBUILD_TESTING=ON -DKELVO_WERROR=ON
     timed ctest --test-dir "$BUILD" --output-on-failure -j2
     timed unprivileged_tests
     timed sanitized_tests
@@ -173,7 +177,7 @@ test)
     timed tools/fuzz.sh 60
     ;;
 build)
-    build
+    build -DKELVO_WERROR=OFF
     ;;
 *)
     echo "usage: $0 run|test|build" >&2

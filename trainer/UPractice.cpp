@@ -47,21 +47,46 @@ QString Html(std::u32string_view text) {
     return FromU32(text).toHtmlEscaped();
 }
 
+QString Html(char32_t c) {
+    const char32_t shown = ShownCharacter(c);
+    return Html({&shown, 1});
+}
+
 // A mark in colour, and in the same text the legend explains, so it reads without colour.
 QString MarkHtml(const MarkedCharacter& m) {
     switch (m.mark) {
     case Mark::Right:
-        return QStringLiteral("<span style=\"color:#1b7a2e\">%1</span>").arg(Html({&m.sent, 1}));
+        return QStringLiteral("<span style=\"color:#1b7a2e\">%1</span>").arg(Html(m.sent));
     case Mark::Wrong:
         return QStringLiteral("<span style=\"color:#c0262d\"><s>%1</s>/<b>%2</b></span>")
-            .arg(Html({&m.copied, 1}), Html({&m.sent, 1}));
+            .arg(Html(m.copied), Html(m.sent));
     case Mark::Missed:
-        return QStringLiteral("<span style=\"color:#a85a00\">[<b>%1</b>]</span>")
-            .arg(Html({&m.sent, 1}));
+        return QStringLiteral("<span style=\"color:#a85a00\">[<b>%1</b>]</span>").arg(Html(m.sent));
     case Mark::Extra:
         break;
     }
-    return QStringLiteral("<span style=\"color:#2552b5\">+%1</span>").arg(Html({&m.copied, 1}));
+    return QStringLiteral("<span style=\"color:#2552b5\">+%1</span>").arg(Html(m.copied));
+}
+
+// "1 extra character", "2 extra characters".
+QString Counted(int n, const char* what) {
+    return QStringLiteral("%1 %2%3").arg(n).arg(QLatin1String(what)).arg(n == 1 ? "" : "s");
+}
+
+// The score in words: what was right, and every kind of mistake the accuracy counts
+// beyond the characters sent.
+QString ScoreText(const PracticeResult& result, double seconds) {
+    QString counts =
+        QStringLiteral("%1 of %2 characters right").arg(result.correctCount).arg(result.sentCount);
+    if (result.extraCount > 0)
+        counts += QStringLiteral(", ") + Counted(result.extraCount, "extra character");
+    if (result.blankErrors > 0)
+        counts += QStringLiteral(", ") + Counted(result.blankErrors, "blank") +
+                  QStringLiteral(" missed or added");
+    return QStringLiteral("Accuracy %1% (%2). Copied %3 characters per minute.")
+        .arg(std::lround(result.accuracy() * 100))
+        .arg(counts)
+        .arg(std::lround(CopiedPerMinute(result.correctCount, seconds)));
 }
 
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption) {
@@ -81,7 +106,7 @@ QLabel* MakeLabel(QWidget* parent, const char* name) {
 
 TFPractice::TFPractice(TFKelvo& main)
     : QWidget(&main, Qt::Window), main_(main), player_(main.soundQueue()),
-      autoCheck_(new QTimer(this)) {
+      autoCheck_(new QTimer(this)), watch_(new QTimer(this)) {
     setObjectName(QStringLiteral("FPractice"));
     setWindowTitle(QStringLiteral("Copy practice"));
     auto* layout = new QVBoxLayout(this);
@@ -95,9 +120,13 @@ TFPractice::TFPractice(TFKelvo& main)
     buildPracticePage(practicePage);
     buildProgressPage(progressPage);
 
+    autoCheck_->setObjectName(QStringLiteral("AutoCheck"));
     autoCheck_->setSingleShot(true);
     autoCheck_->setInterval(kAutoCheckMs);
-    connect(autoCheck_, &QTimer::timeout, this, [this] { BCheckClick(); });
+    connect(autoCheck_, &QTimer::timeout, this,
+            [this] { ui::RunHandler(this, [this] { BCheckClick(); }); });
+    watch_->setInterval(kWatchMs);
+    connect(watch_, &QTimer::timeout, this, &TFPractice::watchRun);
     connect(&player_, &PracticePlayer::ended, this, &TFPractice::runEnded);
     auto onClick = [this](QPushButton* button, void (TFPractice::*handler)()) {
         connect(button, &QPushButton::clicked, this,
@@ -183,10 +212,7 @@ void TFPractice::buildPracticePage(QWidget* page) {
     ECopy->setTabChangesFocus(true);
     ECopy->setFixedHeight(ECopy->fontMetrics().lineSpacing() * 4 + 12);
     ECopy->installEventFilter(this);
-    connect(ECopy, &QPlainTextEdit::textChanged, this, [this] {
-        if (autoCheck_->isActive())
-            autoCheck_->start(); // still typing: the time starts again
-    });
+    connect(ECopy, &QPlainTextEdit::textChanged, this, &TFPractice::copyChanged);
     layout->addWidget(ECopy);
 
     auto* results = new QHBoxLayout;
@@ -269,11 +295,12 @@ void TFPractice::setRunning(bool running) {
         w->setEnabled(!running);
     BStart->setEnabled(!running);
     BStop->setEnabled(running);
-    BCheck->setEnabled(!running && checkable_);
+    BCheck->setEnabled(checkable_);
 }
 
 void TFPractice::BStartClick() {
     autoCheck_->stop();
+    autoChecks_ = false;
     player_.stop();
     readMainWindow();
     const KeyerState keyer = main_.keyer().state();
@@ -326,13 +353,53 @@ void TFPractice::BStartClick() {
         LState->setText(QStringLiteral("The run could not start."));
         throw;
     }
+    if (player_.playing())
+        watch_->start();
 }
 
 void TFPractice::BStopClick() {
     player_.stop();
 }
 
+void TFPractice::watchRun() {
+    if (!player_.playing() || !lastCharacterSounded())
+        return;
+    // Only the closing silence is left: the copy may be checked now.
+    watch_->stop();
+    checkable_ = true;
+    BCheck->setEnabled(true);
+    LState->setText(QStringLiteral("Done. Press Return or \"Check\" when your copy is complete."));
+}
+
+bool TFPractice::lastCharacterSounded() const {
+    std::size_t characters = 0;
+    for (const std::u32string& group : groups_)
+        characters += group.size();
+    return !signEnds_.empty() && signEnds_.size() == characters &&
+           signEnds_.back() <= player_.playedSamples();
+}
+
+bool TFPractice::copyIsEmpty() const {
+    return SplitGroups(ECopy->toPlainText().toStdU32String()).empty();
+}
+
+void TFPractice::copyChanged() {
+    if (!autoChecks_)
+        return;
+    // Checked a while after the last key, never while nothing is typed: a learner who
+    // copies on paper first types the copy later.
+    if (copyIsEmpty())
+        autoCheck_->stop();
+    else
+        autoCheck_->start();
+}
+
 void TFPractice::runEnded(PracticePlayer::End how) {
+    watch_->stop();
+    if (result_) { // checked during the closing silence, which ended the run
+        setRunning(false);
+        return;
+    }
     heardSamples_ = player_.playedSamples();
     const std::vector<std::u32string> heard = heardGroups();
     checkable_ = !heard.empty();
@@ -343,10 +410,16 @@ void TFPractice::runEnded(PracticePlayer::End how) {
     }
     switch (how) {
     case PracticePlayer::End::Finished:
-        LState->setText(QStringLiteral("Done. Press Return or \"Check\"; the copy is checked by "
-                                       "itself %1 seconds after your last key.")
-                            .arg(kAutoCheckMs / 1000));
-        autoCheck_->start();
+        autoChecks_ = true;
+        if (copyIsEmpty()) {
+            LState->setText(QStringLiteral("Done. Type the groups you heard, then press Return "
+                                           "or \"Check\"."));
+        } else {
+            LState->setText(QStringLiteral("Done. Press Return or \"Check\"; the copy is "
+                                           "checked by itself %1 seconds after your last key.")
+                                .arg(kAutoCheckMs / 1000));
+            autoCheck_->start();
+        }
         break;
     case PracticePlayer::End::Stopped:
         LState->setText(QStringLiteral("Stopped. Press Return or \"Check\" to check the groups "
@@ -377,14 +450,29 @@ std::vector<std::u32string> TFPractice::heardGroups() const {
 }
 
 void TFPractice::BCheckClick() {
-    if (!checkable_ || player_.playing())
+    if (player_.playing()) {
+        if (!lastCharacterSounded())
+            return;
+        // Every character has sounded; the rest of the closing silence is dropped.
+        checkable_ = true;
+        heardSamples_ = player_.playedSamples();
+        watch_->stop();
+        player_.stop();
+    }
+    if (!checkable_)
         return;
     autoCheck_->stop();
+    autoChecks_ = false;
     checkable_ = false;
+    const std::vector<std::u32string> heard = heardGroups();
+    result_ = CheckCopy(heard, ECopy->toPlainText().toStdU32String());
     setRunning(false);
-    result_ = CheckCopy(heardGroups(), ECopy->toPlainText().toStdU32String());
     showResult(*result_, static_cast<double>(heardSamples_) / main_.timeline().sink().sampleRate());
-    saveRecord(*result_);
+    if (copyIsEmpty())
+        LHistory->setText(
+            QStringLiteral("Nothing was typed, so this run is not saved to the history."));
+    else
+        saveRecord(heard, *result_);
     refreshProgress();
     LState->setText(QStringLiteral("Checked. Press \"Start\" for the next run."));
 }
@@ -394,15 +482,19 @@ void TFPractice::showResult(const PracticeResult& result, double seconds) {
     for (const CheckedGroup& group : result.groups) {
         for (const MarkedCharacter& mark : group.marks)
             html += MarkHtml(mark);
-        html += QStringLiteral(" &nbsp; ");
+        switch (group.blankAfter) {
+        case Mark::Missed:
+            html += MarkHtml({Mark::Missed, U' ', 0});
+            break;
+        case Mark::Extra:
+            html += MarkHtml({Mark::Extra, 0, U' '});
+            break;
+        default:
+            html += QStringLiteral(" &nbsp; ");
+        }
     }
     RResult->setHtml(QStringLiteral("<p style=\"line-height:150%\">%1</p>").arg(html));
-    LScore->setText(QStringLiteral("Accuracy %1% (%2 of %3 characters). Copied %4 characters "
-                                   "per minute.")
-                        .arg(std::lround(result.accuracy() * 100))
-                        .arg(result.correctCount)
-                        .arg(result.sentCount)
-                        .arg(std::lround(CopiedPerMinute(result.correctCount, seconds))));
+    LScore->setText(ScoreText(result, seconds));
     const auto missed = result.mostMissed(kMissedRows);
     TMissed->setRowCount(static_cast<int>(missed.size()));
     for (int row = 0; row < static_cast<int>(missed.size()); ++row) {
@@ -413,20 +505,16 @@ void TFPractice::showResult(const PracticeResult& result, double seconds) {
     }
 }
 
-void TFPractice::saveRecord(const PracticeResult& result) {
+void TFPractice::saveRecord(const std::vector<std::u32string>& heard,
+                            const PracticeResult& result) {
     PracticeRecord record;
     record.time = QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toStdString();
     record.selection = runSelection_;
     record.characterWpm = characterWpm_;
     record.effectiveWpm = effectiveWpm_;
-    std::u32string sent;
-    for (const CheckedGroup& group : result.groups) {
-        if (group.sent.empty())
-            continue;
-        sent += (sent.empty() ? U"" : U" ") + group.sent;
-        ++record.groups;
-    }
-    record.sent = sent;
+    for (const std::u32string& group : heard)
+        record.sent += (record.sent.empty() ? U"" : U" ") + group;
+    record.groups = static_cast<int>(heard.size());
     for (const std::u32string& group : SplitGroups(ECopy->toPlainText().toStdU32String()))
         record.copied += (record.copied.empty() ? U"" : U" ") + group;
     record.accuracy = result.accuracy() * 100;
@@ -495,6 +583,7 @@ void TFPractice::closeEvent(QCloseEvent* event) {
     // Hidden, not destroyed: the settings and the place stay for the session.
     player_.stop();
     autoCheck_->stop();
+    autoChecks_ = false;
     QWidget::closeEvent(event);
 }
 
@@ -513,8 +602,9 @@ bool TFPractice::eventFilter(QObject* watched, QEvent* event) {
             BStopClick();
             return true;
         }
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && checkable_ &&
-            !player_.playing()) {
+        // Taken as soon as the last character has sounded, before the watch has seen it.
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            (checkable_ || (player_.playing() && lastCharacterSounded()))) {
             ui::RunHandler(this, [this] { BCheckClick(); });
             return true;
         }

@@ -78,8 +78,11 @@ public:
 
     // The seed of the next run instead of a random one; for tests.
     void setNextSeed(std::uint32_t seed) { nextSeed_ = seed; }
-    // How long after the last group the copy is checked when the learner does nothing.
+    // How long after the learner's last key a run that has ended is checked by itself;
+    // a run ended with nothing typed waits for the first key.
     static constexpr int kAutoCheckMs = 5000;
+    // How often a run looks whether its last character has sounded.
+    static constexpr int kWatchMs = 25;
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -94,15 +97,20 @@ private:
     void readMainWindow();
     void fillSpacing();
     void runEnded(PracticePlayer::End how);
+    void watchRun();
+    bool lastCharacterSounded() const;
+    bool copyIsEmpty() const;
+    void copyChanged();
     std::vector<std::u32string> heardGroups() const;
     void showResult(const PracticeResult& result, double seconds);
-    void saveRecord(const PracticeResult& result);
+    void saveRecord(const std::vector<std::u32string>& heard, const PracticeResult& result);
     void refreshProgress();
     void setRunning(bool running);
 
     TFKelvo& main_;
     PracticePlayer player_;
     QTimer* autoCheck_;
+    QTimer* watch_; // while a run sounds: has its last character sounded?
     std::unique_ptr<PracticeRenderer> renderer_;
     std::vector<std::u32string> groups_; // drawn for the run
     std::vector<std::int64_t> signEnds_; // of every character rendered so far
@@ -114,7 +122,8 @@ private:
     PracticeSelection runSelection_;
     double characterWpm_ = 0;
     double effectiveWpm_ = 0;
-    bool checkable_ = false; // a run has ended and is not checked yet
+    bool checkable_ = false;  // the run's characters have sounded and it is not checked yet
+    bool autoChecks_ = false; // the run ended by itself: the copy is checked after a pause
 };
 
 } // namespace kelvo

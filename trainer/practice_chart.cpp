@@ -68,10 +68,12 @@ void AccuracyChart::setRuns(std::vector<double> accuracy) {
 bool AccuracyChart::paintPlot(QPainter& painter, const QRect& plot) {
     if (runs_.empty())
         return false;
-    // Runs are numbered from 1; the axis runs from 0 so a single run still has a place.
+    // Runs are numbered from 1 and are whole: so are the ticks. The axis runs from 0 so a
+    // single run still has a place.
     const Axis axis = NiceAxis(
         static_cast<double>(runs_.size()),
-        std::max(1, plot.width() / (fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 8)));
+        std::max(1, plot.width() / (fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 8)),
+        1);
     auto xOf = [&](double run) {
         return plot.left() + static_cast<int>(std::lround(run / axis.top * plot.width()));
     };
@@ -107,6 +109,10 @@ CharacterChart::CharacterChart(QWidget* parent)
     setEmptyText(QStringLiteral("No characters"));
 }
 
+QColor CharacterChart::noDataColor() const {
+    return palette().color(QPalette::Disabled, QPalette::WindowText);
+}
+
 void CharacterChart::setCharacters(std::vector<CharacterAccuracy> characters) {
     characters_ = std::move(characters);
     update();
@@ -118,18 +124,34 @@ bool CharacterChart::paintPlot(QPainter& painter, const QRect& plot) {
     const int line = fontMetrics().height();
     const double slot = static_cast<double>(plot.width()) / static_cast<double>(characters_.size());
     const int barWidth = std::max(2, static_cast<int>(slot * 0.7));
+    bool noData = false;
     for (std::size_t i = 0; i < characters_.size(); ++i) {
         const int x = plot.left() + static_cast<int>(slot * static_cast<double>(i));
         const QRect cell(x, plot.bottom() + 2, static_cast<int>(slot), line);
-        painter.setPen(palette().color(QPalette::WindowText));
+        const bool sent = characters_[i].accuracy.has_value();
+        noData = noData || !sent;
+        painter.setPen(sent ? palette().color(QPalette::WindowText) : noDataColor());
         painter.drawText(cell, Qt::AlignHCenter | Qt::AlignTop,
                          QString::fromUcs4(&characters_[i].character, 1));
-        if (!characters_[i].accuracy)
-            continue; // not heard yet: a label without a bar
-        const int top = yOf(*characters_[i].accuracy, plot);
-        const QRect bar(x + (static_cast<int>(slot) - barWidth) / 2, top, barWidth,
-                        plot.bottom() - top);
-        painter.fillRect(bar, palette().color(QPalette::Highlight));
+        const int left = x + (static_cast<int>(slot) - barWidth) / 2;
+        if (!sent) {
+            // Not sent in the latest runs: no bar, a grey dash, so it never looks like 0%.
+            painter.fillRect(QRect(left, plot.bottom() - 6, barWidth, 3), noDataColor());
+            continue;
+        }
+        // At least a sliver, so 0% shows as a bar of its own.
+        const int top = std::min(yOf(*characters_[i].accuracy, plot), plot.bottom() - 2);
+        painter.fillRect(QRect(left, top, barWidth, plot.bottom() - top),
+                         palette().color(QPalette::Highlight));
+    }
+    // The legend beside the title, where there is room for it.
+    const QString legend = QStringLiteral("grey: not sent yet");
+    const QFontMetrics metrics = fontMetrics();
+    if (noData && (width() - metrics.horizontalAdvance(title())) / 2 >=
+                      metrics.horizontalAdvance(legend) + 12) {
+        painter.setPen(noDataColor());
+        painter.drawText(QRect(0, 0, width() - 4, line + 4), Qt::AlignRight | Qt::AlignVCenter,
+                         legend);
     }
     return true;
 }

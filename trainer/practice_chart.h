@@ -20,6 +20,7 @@ public:
     explicit PercentChart(const QString& title, QWidget* parent = nullptr);
     QSize minimumSizeHint() const override { return {240, 140}; }
     const QString& emptyText() const { return emptyText_; }
+    const QString& title() const { return title_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -55,6 +56,8 @@ public:
     explicit CharacterChart(QWidget* parent = nullptr);
     void setCharacters(std::vector<CharacterAccuracy> characters);
     const std::vector<CharacterAccuracy>& characters() const { return characters_; }
+    // The grey of a character not sent yet: its label, and a dash where its bar would be.
+    QColor noDataColor() const;
 
 protected:
     bool paintPlot(QPainter& painter, const QRect& plot) override;

@@ -23,13 +23,21 @@ struct MarkedCharacter {
 std::vector<MarkedCharacter> AlignGroup(std::u32string_view sent, std::u32string_view copied);
 
 // A mark as text, readable without colour: right "A", wrong "B/A" (copied B, sent A),
-// missed "[A]", extra "+B".
+// missed "[A]", extra "+B"; a blank shows as "␣".
 std::u32string MarkText(const MarkedCharacter& mark);
+// A character as a mark shows it: a blank as "␣", so it can be seen.
+char32_t ShownCharacter(char32_t c);
 
+// A stretch of the check between two blanks, of what was sent or of the copy.
 struct CheckedGroup {
-    std::u32string sent; // empty for a copied group that matches nothing sent
+    std::u32string sent; // the sent characters it holds; empty for a group only copied
     std::u32string copied;
     std::vector<MarkedCharacter> marks;
+    // The blank that ends it: Right when it was sent and copied (or when the group is the
+    // last), Missed when the copy runs on into the next group, Extra when the copy has a
+    // blank inside what was sent as one group. A blank missed or added together with a
+    // whole group is that group's error and counts as Right here.
+    Mark blankAfter = Mark::Right;
 };
 
 struct CharacterScore {
@@ -42,9 +50,12 @@ struct PracticeResult {
     std::vector<CheckedGroup> groups;
     int sentCount = 0;
     int correctCount = 0;
+    int extraCount = 0;  // characters copied that were not sent
+    int blankErrors = 0; // groups run together or split: the Missed and Extra blankAfter
     std::vector<CharacterScore> characters; // every character sent, in order of first sending
 
-    // Correct characters over sent characters, 0 to 1; 0 when nothing was sent.
+    // Every mistake counts once: right ÷ (sent + extra characters + blank errors), 0 to 1;
+    // 0 when nothing was sent or copied.
     double accuracy() const;
     // The characters with errors, most first (then by error rate, then first sent), at
     // most n of them.
@@ -54,9 +65,10 @@ struct PracticeResult {
 // The groups of a text: what stands between blanks and line breaks.
 std::vector<std::u32string> SplitGroups(std::u32string_view text);
 
-// Splits the copy into groups at blanks and line breaks and pairs them with the sent
-// groups by the fewest character edits, so one group left out or one added does not put
-// every later group out of step.
+// Aligns the copy with the sent groups character by character, the blanks between groups
+// included, by the fewest edits: a group left out or added costs its characters and puts
+// no later group out of step, and two groups run together or one split in two costs one
+// blank. The copy's blanks and line breaks count as single blanks.
 PracticeResult CheckCopy(const std::vector<std::u32string>& sentGroups, std::u32string_view copy);
 
 // Correct characters per minute over the seconds the run sounded; 0 for no time.

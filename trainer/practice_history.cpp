@@ -182,12 +182,13 @@ void AppendRecord(const std::string& path, const PracticeRecord& record) {
     }
     text += FormatRecord(record) + '\n';
 
+    // One write on O_APPEND, and never taken back: another running trainer may have
+    // appended a line after ours meanwhile, which cutting the file would damage. A line
+    // cut short by a full disk stays; the reader skips it, and the next line starts on a
+    // line of its own.
     const ssize_t written = ::write(fd, text.data(), text.size());
     if (written != static_cast<ssize_t>(text.size())) {
         const int reason = written < 0 ? errno : ENOSPC;
-        if (written > 0 && ::ftruncate(fd, status.st_size) != 0) {
-            // Nothing more can be done; the reader skips the cut line and keeps it.
-        }
         throw std::runtime_error("Cannot write file \"" + path + "\". " + Reason(reason));
     }
 }

@@ -44,9 +44,10 @@ struct PracticeHistory {
 // but cannot be read.
 PracticeHistory LoadHistory(const std::string& path);
 
-// Appends the record as one whole line with a single write, creating the folder and the
-// file when needed, so a crash leaves either the line or nothing. A write cut short (a
-// full disk) is taken back. Throws std::runtime_error with a message for the learner.
+// Appends the record as one whole line with a single write on O_APPEND, creating the
+// folder and the file when needed, so lines of trainers running at once never mix. A
+// write cut short (a full disk) leaves a torn line, which the reader skips; the file is
+// never cut back. Throws std::runtime_error with a message for the learner.
 void AppendRecord(const std::string& path, const PracticeRecord& record);
 
 // The text as UTF-8.

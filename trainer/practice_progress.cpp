@@ -41,12 +41,12 @@ std::optional<int> SuggestedLesson(const std::vector<PracticeRecord>& history,
     return selection.lesson + 1;
 }
 
-Axis NiceAxis(double largest, int maxTicks) {
+Axis NiceAxis(double largest, int maxTicks, double leastStep) {
     Axis axis;
     maxTicks = std::max(maxTicks, 1);
     if (!(largest > 0))
         largest = 1;
-    const double rough = largest / maxTicks;
+    const double rough = std::max(largest / maxTicks, leastStep);
     const double power = std::pow(10.0, std::floor(std::log10(rough)));
     for (double factor : {1.0, 2.0, 5.0, 10.0}) {
         axis.step = factor * power;

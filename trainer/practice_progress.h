@@ -28,13 +28,14 @@ inline constexpr double kLessonPassed = 90.0;
 std::optional<int> SuggestedLesson(const std::vector<PracticeRecord>& history,
                                    const PracticeSelection& selection);
 
-// An axis from 0: its top, a round step of 1, 2 or 5 times a power of ten, and the
-// values of its ticks, at most maxTicks + 1 of them, 0 included.
+// An axis from 0: its top, a round step of 1, 2 or 5 times a power of ten and at least
+// leastStep (1 for counts such as runs, which are whole), and the values of its ticks, at
+// most maxTicks + 1 of them, 0 included.
 struct Axis {
     double top = 1;
     double step = 1;
     std::vector<double> ticks;
 };
-Axis NiceAxis(double largest, int maxTicks);
+Axis NiceAxis(double largest, int maxTicks, double leastStep = 0);
 
 } // namespace kelvo

@@ -1,17 +1,21 @@
 // A sink that encodes the timeline into a sound file (WAV, FLAC, Ogg Vorbis, MP3).
 #include "audio/sound_file_sink.h"
 
+#include "audio/removed_on_signal.h"
+
 #include <sndfile.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <random>
 #include <stdexcept>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
@@ -38,9 +42,6 @@ bool EndsWithIgnoringCase(std::string_view text, std::string_view end) {
                [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
 }
 
-// The rates MPEG audio knows. Checked before libsndfile is asked: its own refusal of
-// another rate leaves LAME's encoder state behind (a leak in the library).
-constexpr int kMp3Rates[] = {8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100, 48000};
 constexpr const char* kMp3RateReason =
     "MP3 takes only the sample rates 8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100 "
     "and 48000";
@@ -52,24 +53,64 @@ int FormatOf(std::string_view path) {
     return 0;
 }
 
-// A new file beside the target, created with the usual rights less the umask.
-int CreateTemporary(const std::string& path, std::string& temporary) {
-    const std::filesystem::path target(path);
-    std::random_device random;
+std::string FolderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The file a name stands for: a symbolic link is followed to its end, so the export
+// writes through it and the link stays. Sets errno and returns "" for a loop.
+std::string FollowLinks(std::string path) {
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat status {};
+        if (::lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode))
+            return path; // a missing file is made under this name
+        char to[PATH_MAX];
+        const ssize_t n = ::readlink(path.c_str(), to, sizeof to);
+        if (n < 0 || n == static_cast<ssize_t>(sizeof to))
+            return path; // gone meanwhile, or too long: opening it will say why
+        path = to[0] == '/' ? std::string(to, std::size_t(n))
+                            : FolderOf(path) + "/" + std::string(to, std::size_t(n));
+    }
+    errno = ELOOP;
+    return {};
+}
+
+// A short name of our own in the folder: a target name of any allowed length still
+// leaves room for it.
+std::string TemporaryName(const std::string& folder) {
+    static std::random_device random;
+    char name[32];
+    std::snprintf(name, sizeof name, "/.kelvo-%08x", random());
+    return folder + name;
+}
+
+// A named file beside the target, created with the usual rights less the umask; for
+// file systems without unnamed files.
+int CreateNamed(const std::string& folder, std::string& temporary) {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        char suffix[16];
-        std::snprintf(suffix, sizeof suffix, ".%08x", random());
-        // Appended piece by piece: GCC 12 at -O3 falsely reports -Wrestrict for
-        // "." + std::string.
-        std::string name = ".";
-        name += target.filename().string();
-        name += suffix;
-        temporary = (target.parent_path() / name).string();
+        temporary = TemporaryName(folder);
         const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }
     return -1;
+}
+
+// Gives the unnamed file a name in the folder, without replacing anything.
+bool LinkUnnamed(int fd, const std::string& folder, std::string& temporary) {
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temporary = TemporaryName(folder);
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) == 0)
+            return true;
+        // Without /proc, the descriptor itself; that needs a privilege most users lack.
+        if (errno == ENOENT && ::linkat(fd, "", AT_FDCWD, temporary.c_str(), AT_EMPTY_PATH) == 0)
+            return true;
+        if (errno != EEXIST)
+            return false;
+    }
+    return false;
 }
 
 } // namespace
@@ -89,14 +130,38 @@ SoundFileSink::SoundFileSink(const std::string& path, int sampleRate)
     info.format = FormatOf(path_);
     if (info.format == 0)
         fail("Cannot create file", kUnknownSoundFileType);
-    if (std::filesystem::is_directory(path_))
+    target_ = FollowLinks(path_);
+    if (target_.empty())
+        fail("Cannot create file", std::strerror(errno));
+    struct stat existing {};
+    const bool replacing = ::stat(target_.c_str(), &existing) == 0;
+    if (replacing && S_ISDIR(existing.st_mode))
         fail("Cannot create file", std::strerror(EISDIR));
     if ((info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_MPEG &&
-        std::find(std::begin(kMp3Rates), std::end(kMp3Rates), sampleRate) == std::end(kMp3Rates))
+        !SoundFileTakesRate(SoundFileType::Mp3, sampleRate))
         fail("Cannot create file", kMp3RateReason);
-    fd_ = CreateTemporary(path_, temporary_);
+    // A file the user may not write is not replaced, as "Save as ..." does not.
+    if (replacing && ::faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0)
+        fail("Cannot create file", std::strerror(errno));
+
+    // Unnamed until it is whole, so neither a crash nor a kill leaves anything behind.
+    const std::string folder = FolderOf(target_);
+    fd_ = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd_ < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+        fd_ = CreateNamed(folder, temporary_);
+        if (fd_ >= 0)
+            removed_ = std::make_unique<RemovedOnSignal>(temporary_);
+    }
     if (fd_ < 0)
         fail("Cannot create file", std::strerror(errno));
+    // The replaced file's rights and group stay; the group only where the user may give it.
+    if (replacing) {
+        if (::fchmod(fd_, existing.st_mode & 0777) != 0)
+            fail("Cannot create file", std::strerror(errno));
+        if (::fchown(fd_, static_cast<uid_t>(-1), existing.st_gid) != 0) {
+            // Not a member of that group: the file gets the user's own, as a new file would.
+        }
+    }
     file_ = sf_open_fd(fd_, SFM_WRITE, &info, SF_FALSE);
     if (!file_)
         fail("Cannot create file", sf_strerror(nullptr));
@@ -112,11 +177,13 @@ void SoundFileSink::discard() {
     if (file_)
         sf_close(file_);
     file_ = nullptr;
-    if (fd_ >= 0) {
-        ::close(fd_);
-        ::unlink(temporary_.c_str());
-    }
+    if (fd_ >= 0)
+        ::close(fd_); // an unnamed file goes with it
     fd_ = -1;
+    if (!temporary_.empty())
+        ::unlink(temporary_.c_str());
+    temporary_.clear();
+    removed_.reset();
 }
 
 void SoundFileSink::fail(const char* what, const std::string& reason) {
@@ -146,12 +213,35 @@ void SoundFileSink::commit() {
     // the whole new one.
     if (::fsync(fd_) != 0)
         fail("Cannot write file", std::strerror(errno));
-    const int fd = std::exchange(fd_, -1);
-    if (::close(fd) != 0 || ::rename(temporary_.c_str(), path_.c_str()) != 0) {
-        const int error = errno;
-        ::unlink(temporary_.c_str());
-        fail("Cannot create file", std::strerror(error));
+    if (temporary_.empty()) {
+        // A name of its own first: rename() then replaces the target in one step.
+        if (!LinkUnnamed(fd_, FolderOf(target_), temporary_)) {
+            const int error = errno;
+            temporary_.clear();
+            fail("Cannot create file", std::strerror(error));
+        }
+        removed_ = std::make_unique<RemovedOnSignal>(temporary_);
     }
+    const int fd = std::exchange(fd_, -1);
+    if (::close(fd) != 0 || ::rename(temporary_.c_str(), target_.c_str()) != 0)
+        fail("Cannot create file", std::strerror(errno));
+    temporary_.clear();
+    removed_.reset();
+    // The new name on the disk too.
+    const int folder = ::open(FolderOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        const bool synced = ::fsync(folder) == 0 || errno == EINVAL;
+        const int error = errno;
+        ::close(folder);
+        if (!synced)
+            fail("Cannot write file", std::strerror(error));
+    }
+}
+
+bool SoundFileTakesRate(SoundFileType type, int sampleRate) {
+    return type != SoundFileType::Mp3 ||
+           std::find(std::begin(kMp3SampleRates), std::end(kMp3SampleRates), sampleRate) !=
+               std::end(kMp3SampleRates);
 }
 
 } // namespace kelvo::audio

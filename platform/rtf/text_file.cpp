@@ -11,8 +11,10 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <stdexcept>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kelvo::rtf {
@@ -26,12 +28,79 @@ namespace {
     throw std::runtime_error(message.toStdString());
 }
 
+// Checked as the file system checks the user (effective and file-system ids).
+bool MayWrite(const QString& path) {
+    return faccessat(AT_FDCWD, QFile::encodeName(path).constData(), W_OK, AT_EACCESS) == 0;
+}
+
 // Why QSaveFile could not start the file. For a file it may not replace, it gives its own
 // words; say it as the system does.
 QString CreateFailureReason(const QString& path, const QSaveFile& file) {
-    if (QFileInfo::exists(path) && access(QFile::encodeName(path).constData(), W_OK) != 0)
+    if (QFileInfo::exists(path) && !MayWrite(path))
         return QString::fromLocal8Bit(std::strerror(errno));
     return file.errorString();
+}
+
+// The file itself (a symlink's target) when it is a regular file the user may write, in
+// a folder that refuses new files, where no temporary file can be made beside it; "" for
+// any other.
+QString OnlyWritableInPlace(const QString& path) {
+    const QFileInfo info(QFileInfo(path).canonicalFilePath());
+    if (!info.isFile() || MayWrite(info.absolutePath()) || errno != EACCES)
+        return {};
+    return MayWrite(info.filePath()) ? info.filePath() : QString();
+}
+
+bool WriteAllAt(int fd, const std::string& data) {
+    for (std::size_t done = 0; done < data.size();) {
+        const ssize_t n = pwrite(fd, data.data() + done, data.size() - done, off_t(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += std::size_t(n);
+    }
+    return true;
+}
+
+bool ReadAll(int fd, std::string& data) {
+    char block[65536];
+    for (;;) {
+        const ssize_t n = read(fd, block, sizeof block);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            return true;
+        data.append(block, std::size_t(n));
+    }
+}
+
+// Writes the text over the file itself, keeping what it held until the text is wholly
+// on the disk: the new bytes go over the old ones from the start, the file is cut to
+// their length only at the end, and on any failure the old bytes are written back.
+// Written over, the old bytes keep their blocks, so they fit again on a full disk.
+void SaveInPlace(const QString& path, const QString& file, const std::string& rtf) {
+    const int fd = open(QFile::encodeName(file).constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        Fail("Cannot create file \"%1\". %2", path, QString::fromLocal8Bit(std::strerror(errno)));
+    struct Closer {
+        int fd;
+        ~Closer() { close(fd); }
+    } closer{fd};
+    std::string old;
+    if (!ReadAll(fd, old))
+        throw std::runtime_error("Failed to Save Stream"); // nothing written yet
+    const bool written = WriteAllAt(fd, rtf) &&
+                         (rtf.size() >= old.size() || ftruncate(fd, off_t(rtf.size())) == 0) &&
+                         fsync(fd) == 0;
+    if (!written) {
+        if (!WriteAllAt(fd, old) || ftruncate(fd, off_t(old.size())) != 0 || fsync(fd) != 0) {
+            // Nothing more can be done; the error below is reported all the same.
+        }
+        throw std::runtime_error("Failed to Save Stream");
+    }
 }
 
 } // namespace
@@ -59,10 +128,15 @@ void SaveTextFile(const QString& path, const RichText& text) {
     const std::string rtf = WriteRtf(text);
     QSaveFile file(path);
     // A folder the user may not write keeps no temporary file; then the chosen file is
-    // emptied and written in place, as long as the user may write it.
-    file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly))
+    // written in place, as long as the user may write it, keeping its old text on failure.
+    file.setDirectWriteFallback(false);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (const QString target = OnlyWritableInPlace(path); !target.isEmpty()) {
+            SaveInPlace(path, target, rtf);
+            return;
+        }
         Fail("Cannot create file \"%1\". %2", path, CreateFailureReason(path, file));
+    }
     // A short text stays in the file's buffer until flush(): a full disk shows only there,
     // and commit() would not tell, putting an empty file in place of the old one.
     if (file.write(rtf.data(), qint64(rtf.size())) != qint64(rtf.size()) || !file.flush()) {

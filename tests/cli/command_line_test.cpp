@@ -5,14 +5,23 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+
+// The user the trainer runs as when the tests run as root.
+constexpr uid_t kRunner = 65534;
 
 struct Result {
     int status = -1;
@@ -44,16 +53,23 @@ protected:
         f.write(data);
     }
 
-    Result Run(const QStringList& arguments) {
-        QProcess p;
+    // Starts the trainer as the user it runs as: an unprivileged one.
+    void Start(QProcess& p, const QStringList& arguments) {
         p.setWorkingDirectory(dir.path());
         const QString setpriv = QStandardPaths::findExecutable("setpriv");
         if (geteuid() == 0 && !setpriv.isEmpty())
-            p.start(setpriv,
-                    QStringList{"--reuid=65534", "--regid=65534", "--clear-groups", KELVO_BINARY} +
-                        arguments);
+            p.start(setpriv, QStringList{"--reuid=" + QString::number(kRunner),
+                                         "--regid=" + QString::number(kRunner), "--clear-groups",
+                                         KELVO_BINARY} +
+                                 arguments);
         else
             p.start(KELVO_BINARY, arguments);
+        EXPECT_TRUE(p.waitForStarted());
+    }
+
+    Result Run(const QStringList& arguments) {
+        QProcess p;
+        Start(p, arguments);
         EXPECT_TRUE(p.waitForFinished(60000));
         return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
                 QString::fromUtf8(p.readAllStandardOutput()),
@@ -61,6 +77,31 @@ protected:
     }
 
     QString Path(const QString& name) const { return dir.filePath(name); }
+
+    // Every name in the folder, hidden ones too: a temporary file left behind shows here.
+    QStringList NameList(const QString& folder) const {
+        QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                                   QDir::NoDotAndDotDot);
+        names.sort();
+        return names;
+    }
+    std::string Names(const QString& folder = {}) const {
+        return NameList(folder.isEmpty() ? dir.path() : folder).join(' ').toStdString();
+    }
+
+    // A file the trainer's user owns, with the given rights.
+    void WriteOwned(const QString& name, const QByteArray& data, mode_t mode) {
+        Write(name.toUtf8().constData(), data);
+        const QByteArray path = QFile::encodeName(Path(name));
+        if (geteuid() == 0) {
+            ASSERT_EQ(chown(path.constData(), kRunner, kRunner), 0);
+        }
+        ASSERT_EQ(chmod(path.constData(), mode), 0);
+    }
+
+    static bool PermissionsHold() {
+        return geteuid() != 0 || !QStandardPaths::findExecutable("setpriv").isEmpty();
+    }
 
     QTemporaryDir scratch;
     QDir dir;
@@ -101,24 +142,44 @@ TEST_F(CommandLineTest, ErrorsSayOneLineAndLeaveNoFile) {
          {"--export", "in.txt", "none/out.ogg"},
          1,
          "Cannot create file \"" + Path("none/out.ogg") + "\". No such file or directory"},
-        {"rate the format cannot take",
-         {"--export", "in.txt", "out.mp3", "--rate", "96000"},
-         1,
-         "Cannot create file \"" + Path("out.mp3") +
-             "\". MP3 takes only the sample rates 8000, 11025, 12000, 16000, 22050, 24000, "
-             "32000, 44100 and 48000"},
-        {"tempo 29",
-         {"--export", "in.txt", "out.wav", "--tempo", "29"},
+        {"a rate MP3 cannot take",
+         {"--export", "in.txt", "out.mp3", "--rate", "40000"},
          2,
-         "--tempo takes the dot's length in ms from 30 to 100, not \"29\""},
-        {"tempo 101",
-         {"--export", "in.txt", "out.wav", "--tempo=101"},
+         "--rate for an MP3 file takes 8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100 "
+         "or 48000, not \"40000\""},
+        {"a rate MP3 cannot take, capital extension",
+         {"--export", "in.txt", "out.MP3", "--rate=96000"},
          2,
-         "--tempo takes the dot's length in ms from 30 to 100, not \"101\""},
-        {"tempo not a number",
-         {"--export", "in.txt", "out.wav", "--tempo", "9x"},
+         "--rate for an MP3 file takes 8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100 "
+         "or 48000, not \"96000\""},
+        {"dot 29",
+         {"--export", "in.txt", "out.wav", "--dot", "29"},
          2,
-         "--tempo takes the dot's length in ms from 30 to 100, not \"9x\""},
+         "--dot takes the dot's length in ms from 30 to 100, not \"29\""},
+        {"dot 101",
+         {"--export", "in.txt", "out.wav", "--dot=101"},
+         2,
+         "--dot takes the dot's length in ms from 30 to 100, not \"101\""},
+        {"dot not a number",
+         {"--export", "in.txt", "out.wav", "--dot", "9x"},
+         2,
+         "--dot takes the dot's length in ms from 30 to 100, not \"9x\""},
+        {"wpm 11",
+         {"--export", "in.txt", "out.wav", "--wpm", "11"},
+         2,
+         "--wpm takes words per minute from 12 to 40, not \"11\""},
+        {"wpm 41",
+         {"--export", "in.txt", "out.wav", "--wpm=41"},
+         2,
+         "--wpm takes words per minute from 12 to 40, not \"41\""},
+        {"dot and wpm",
+         {"--export", "in.txt", "out.wav", "--wpm", "20", "--dot", "60"},
+         2,
+         "--dot and --wpm set the same speed: give one"},
+        {"the tempo option is gone",
+         {"--export", "in.txt", "out.wav", "--tempo", "50"},
+         2,
+         "Unknown option 'tempo'."},
         {"tone 1601",
          {"--export", "in.txt", "out.wav", "--tone", "1601"},
          2,
@@ -133,9 +194,9 @@ TEST_F(CommandLineTest, ErrorsSayOneLineAndLeaveNoFile) {
          "Unknown option 'speed'."},
         {"one file", {"--export", "in.txt"}, 2, "--export takes two files, in and out"},
         {"settings without export",
-         {"--tempo", "60"},
+         {"--wpm", "20"},
          2,
-         "--tempo, --tone and --rate go with --export in out"},
+         "--dot, --wpm, --tone and --rate go with --export in out"},
     };
     const QStringList before =
         dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
@@ -153,8 +214,8 @@ TEST_F(CommandLineTest, ErrorsSayOneLineAndLeaveNoFile) {
 }
 
 TEST_F(CommandLineTest, ExportsAtTheRateAskedFor) {
-    const Result r = Run(
-        {"--export", "in.txt", "out.mp3", "--tempo", "30", "--tone", "1600", "--rate", "11025"});
+    const Result r =
+        Run({"--export", "in.txt", "out.mp3", "--dot", "30", "--tone", "1600", "--rate", "11025"});
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_TRUE(r.err.isEmpty() && r.out.isEmpty());
     SF_INFO info{};
@@ -182,11 +243,151 @@ TEST_F(CommandLineTest, ReadsTheInputAsTheOpenMenuDoes) {
     }
 }
 
+// --wpm N sets the dot of PARIS at N words a minute, 1200/N ms rounded: the file is the
+// one --dot makes with that dot.
+TEST_F(CommandLineTest, WordsPerMinuteSetTheDotOfParis) {
+    const struct { int wpm, dot; } cases[] = {{12, 100}, {13, 92}, {20, 60}, {24, 50}, {40, 30}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.wpm);
+        ASSERT_EQ(Run({"--export", "in.txt", "wpm.wav", "--wpm", QString::number(c.wpm)}).status,
+                  0);
+        ASSERT_EQ(Run({"--export", "in.txt", "dot.wav", "--dot", QString::number(c.dot)}).status,
+                  0);
+        QFile wpm(Path("wpm.wav")), dot(Path("dot.wav"));
+        ASSERT_TRUE(wpm.open(QIODevice::ReadOnly) && dot.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(wpm.readAll() == dot.readAll());
+    }
+}
+
+// Where the sound goes, as a user names it: a name as long as the system allows, through
+// a symbolic link, over a file whose rights must stay, over one the user may not write.
+TEST_F(CommandLineTest, ExportsWhereTheUserPointsAndKeepsTheRights) {
+    if (!PermissionsHold())
+        GTEST_SKIP() << "running as root without setpriv: permissions cannot be checked";
+    ASSERT_TRUE(dir.mkdir("real"));
+    QFile::setPermissions(Path("real"), QFileDevice::Permissions(0x7777));
+    const QString longName = QString(251, QLatin1Char('n')) + ".wav"; // 255 bytes
+    const mode_t mask = umask(0); // what a new file lacks, for the trainer too
+    umask(mask);
+    WriteOwned("private.wav", "old", 0600);
+    WriteOwned("shared.ogg", "old", 0664);
+    WriteOwned("real/linked.flac", "old", 0640);
+    WriteOwned("readonly.wav", "old", 0444);
+    ASSERT_EQ(symlink("real/linked.flac", QFile::encodeName(Path("link.flac")).constData()), 0);
+    ASSERT_EQ(symlink("real/new.wav", QFile::encodeName(Path("dangling.wav")).constData()), 0);
+    const struct {
+        const char* name;
+        QString out;     // named on the command line
+        QString written; // where the sound must be
+        int status;
+        mode_t mode; // of the written file; 0: as a new file gets
+    } cases[] = {
+        {"a 255-byte name", longName, longName, 0, 0},
+        {"over a file of 0600", "private.wav", "private.wav", 0, 0600},
+        {"over a file of 0664", "shared.ogg", "shared.ogg", 0, 0664},
+        {"through a symbolic link", "link.flac", "real/linked.flac", 0, 0640},
+        {"through a dangling symbolic link", "dangling.wav", "real/new.wav", 0, 0},
+        {"over a file the user may not write", "readonly.wav", "readonly.wav", 1, 0444},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList expected = NameList(dir.path()), expectedReal = NameList(Path("real"));
+        const Result r = Run({"--export", "in.txt", c.out});
+        EXPECT_EQ(r.status, c.status) << r.err.toStdString();
+        const QFileInfo written(Path(c.written));
+        QFile file(written.filePath());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray data = file.readAll();
+        if (c.status == 0) {
+            EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+            EXPECT_GT(data.size(), 4000) << "no sound was written";
+            if (geteuid() == 0) {
+                EXPECT_EQ(written.ownerId(), kRunner);
+            }
+        } else {
+            EXPECT_EQ(r.err.toStdString(),
+                      ("kelvo: Cannot create file \"" + Path(c.out) + "\". Permission denied\n")
+                          .toStdString());
+            EXPECT_EQ(data, "old");
+        }
+        struct stat status {};
+        ASSERT_EQ(stat(QFile::encodeName(written.filePath()).constData(), &status), 0);
+        EXPECT_EQ(status.st_mode & 0777, c.mode ? c.mode : 0666 & ~mask)
+            << std::oct << status.st_mode;
+        // The links stay links, and nothing else is left beside the files.
+        EXPECT_TRUE(QFileInfo(Path("link.flac")).isSymLink());
+        EXPECT_TRUE(QFileInfo(Path("dangling.wav")).isSymLink());
+        QStringList& where = c.written.startsWith("real/") ? expectedReal : expected;
+        if (const QString name = QFileInfo(c.written).fileName(); !where.contains(name)) {
+            where.append(name);
+            where.sort();
+        }
+        EXPECT_EQ(Names(), expected.join(' ').toStdString());
+        EXPECT_EQ(Names(Path("real")), expectedReal.join(' ').toStdString());
+    }
+}
+
+// SIGINT, SIGTERM or SIGHUP in the middle of an export, from a terminal or the session,
+// and a crash's SIGKILL: the export ends, the old file is as it was, and nothing is left
+// beside it.
+TEST_F(CommandLineTest, ASignalDuringTheExportLeavesNoFile) {
+    QByteArray text;
+    for (int i = 0; i < 4000; ++i)
+        text += "PARIS PARIS PARIS PARIS PARIS PARIS\n";
+    Write("long.txt", text); // hours of sound: still exporting when the signal comes
+    const struct {
+        const char* name;
+        int signal;
+    } cases[] = {
+        {"SIGINT", SIGINT}, {"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}, {"SIGKILL", SIGKILL}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteOwned("out.wav", "old", 0644);
+        const std::string before = Names();
+        QProcess p;
+        // As from a terminal's foreground, whatever ran the tests (a background job has
+        // SIGINT ignored); and never more than 256 MB, should the signal not end it.
+        p.setChildProcessModifier([] {
+            for (int s : {SIGINT, SIGTERM, SIGHUP})
+                std::signal(s, SIG_DFL);
+            const rlimit limit{256 << 20, 256 << 20};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        });
+        Start(p, {"--export", "long.txt", "out.wav"});
+        // Waits until the export has written a few megabytes into a file of the folder.
+        const QString fds = QStringLiteral("/proc/%1/fd").arg(p.processId());
+        qint64 written = 0;
+        QElapsedTimer clock;
+        clock.start();
+        while (written < (4 << 20) && clock.elapsed() < 60000 && p.state() == QProcess::Running) {
+            for (const QString& fd : QDir(fds).entryList(QDir::Files | QDir::System)) {
+                const QFileInfo link(fds + "/" + fd);
+                if (link.symLinkTarget().startsWith(dir.path() + "/"))
+                    written = std::max(written, QFileInfo(link.symLinkTarget()).exists()
+                                                    ? QFileInfo(link.symLinkTarget()).size()
+                                                    : link.size());
+            }
+            QThread::msleep(20);
+        }
+        ASSERT_GE(written, 4 << 20) << "the export did not get going";
+        ASSERT_EQ(kill(static_cast<pid_t>(p.processId()), c.signal), 0);
+        ASSERT_TRUE(p.waitForFinished(20000));
+        EXPECT_EQ(p.exitStatus(), QProcess::CrashExit) << "ended by the signal";
+        EXPECT_EQ(Names(), before) << "a file was left";
+        QFile old(Path("out.wav"));
+        ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+        EXPECT_EQ(old.readAll(), "old");
+    }
+}
+
 TEST_F(CommandLineTest, HelpAndVersion) {
     const Result help = Run({"--help"});
     EXPECT_EQ(help.status, 0);
-    for (const char* option : {"--export", "--tempo <ms>", "--tone <hz>", "--rate <hz>", "--help",
-                               "--version", "[--export in out]"})
+    for (const char* option :
+         {"--export", "--dot <ms>", "--wpm <n>", "--tone <hz>", "--rate <hz>", "--help",
+          "--version", "[--export in out]",
+          "MP3\n                 takes only 8000, 11025, 12000, 16000, 22050, 24000, 32000,\n"
+          "                 44100 or 48000."})
         EXPECT_TRUE(help.out.contains(QLatin1String(option))) << option;
     const Result version = Run({"--version"});
     EXPECT_EQ(version.status, 0);

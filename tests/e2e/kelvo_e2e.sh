@@ -3,6 +3,7 @@
 # xdotool, the trainer's sound recorded by SDL's disk driver and checked to the sample.
 #   kelvo_e2e.sh trainer KELVO CHECK SCRATCH_PARENT
 #   kelvo_e2e.sh practice KELVO CHECK SCRATCH_PARENT
+#   kelvo_e2e.sh unsaved KELVO CHECK SCRATCH_PARENT   (a practice run with nothing typed)
 #   kelvo_e2e.sh stop KELVO CHECK SCRATCH_PARENT   (Escape and the close request; needs
 #                                                  KELVO_SEND_CLOSE, the close request sender)
 #   kelvo_e2e.sh random KELVO CHECK SCRATCH_PARENT (random input checked against a model;
@@ -20,8 +21,8 @@ mode=${1:-}
 subject=${2:-}
 check=${3:-}
 scratch_parent=${4:-}
-if [[ ! $mode =~ ^(trainer|practice|stop|random|setup|package)$ || -z $subject || -z $check || -z $scratch_parent ]]; then
-    echo "usage: $0 trainer|practice|stop|random|setup|package KELVO|PAYLOAD_FOLDER|KELVO_DEB CHECK SCRATCH_PARENT" >&2
+if [[ ! $mode =~ ^(trainer|practice|unsaved|stop|random|setup|package)$ || -z $subject || -z $check || -z $scratch_parent ]]; then
+    echo "usage: $0 trainer|practice|unsaved|stop|random|setup|package KELVO|PAYLOAD_FOLDER|KELVO_DEB CHECK SCRATCH_PARENT" >&2
     exit 2
 fi
 
@@ -305,21 +306,27 @@ start_and_type() {
     xdotool key space sleep 0.3 type --delay 20 "$1"
 }
 
-run_practice() {
-    local kelvo=$1 recording=$scratch/practice.raw window pid practice
-    local history=$XDG_DATA_HOME/kelvo/practice.tsv copy="kmr ab"
-    start_trainer "$kelvo" "$recording"
+# Starts the trainer and opens Practice > Copy practice ... ("Practice" is the menu bar's
+# second item), sets the number of groups and leaves the focus on "Start".
+#   open_practice KELVO RECORDING GROUPS -> sets pid, window
+open_practice() {
+    local practice
+    start_trainer "$1" "$2"
     pid=$program_pid window=$trainer_window
-
-    # Practice > Copy practice ...: "Practice" is the menu bar's second item.
     choose_menu_item "$window" "$pid" 60 Practice 1
     practice=$(wait_window "Copy practice" "$pid") || fail "no practice window"
     # Clear of the main window, whose menu ends the run below.
     xdotool windowmove "$practice" 420 390 windowfocus "$practice"
     sleep 0.5
-    # Two groups (Alt+G goes to "Groups"), then Tab to "Spacing", the check box and "Start".
-    xdotool key alt+g ctrl+a type 2
+    # The groups (Alt+G goes to "Groups"), then Tab to "Spacing", the check box and "Start".
+    xdotool key alt+g ctrl+a type "$3"
     xdotool key Tab Tab Tab
+}
+
+run_practice() {
+    local kelvo=$1 recording=$scratch/practice.raw window pid
+    local history=$XDG_DATA_HOME/kelvo/practice.tsv copy="kmr ab"
+    open_practice "$kelvo" "$recording" 2
     sounding "$recording" 60 start_and_type "$copy"
     xdotool key Return # checks the copy: one line in the history
     for _ in $(seq 50); do
@@ -338,6 +345,44 @@ run_practice() {
     # gaps, a word gap after each group.
     "$check" check "$recording" --tone 800 --text 50 "${sent,,} " ||
         fail "the practice's sound is not the model's"
+}
+
+# A run that ends with nothing typed (the learner copies on paper first) is not checked by
+# itself, and checked with Return it is not saved: practice.tsv stays as it was. A run with
+# a copy typed afterwards adds its own line, the only one.
+run_unsaved() {
+    local kelvo=$1 recording=$scratch/unsaved.raw window pid
+    local history=$XDG_DATA_HOME/kelvo/practice.tsv copy="kmr" before lines
+    mkdir -p "$(dirname "$history")"
+    printf '%s\n' $'time\tset\tcharacter wpm\teffective wpm\tgroups\tsent\tcopied\taccuracy' \
+        $'2026-12-15T10:00:00Z\tLat\t21.8\t21.8\t1\tKMRSU\tKMRSU\t100.0' >"$history"
+    before=$(cat "$history")
+    open_practice "$kelvo" "$recording" 1
+    sounding "$recording" 60 xdotool key space
+    # Longer than the 5 s after which a typed copy is checked by itself. Nothing may come
+    # of it; a slow machine could only hide a fault here, never fail a sound trainer.
+    sleep 7
+    [[ $(cat "$history") == "$before" ]] ||
+        fail "the run with nothing typed was checked by itself and saved: $(tail -n1 "$history")"
+    xdotool key Return # checks the empty copy: the groups show, nothing is saved
+
+    # Another run, with a copy: its line shows that the Return above has been handled.
+    xdotool key alt+g Tab Tab Tab
+    sounding "$recording" 60 start_and_type "$copy"
+    xdotool key Return
+    for _ in $(seq 100); do
+        [[ $(wc -l <"$history") -ge 3 ]] && break
+        sleep 0.1
+    done
+    lines=$(wc -l <"$history")
+    echo "practice.tsv after the runs:"
+    cat "$history"
+    ((lines == 3)) || fail "practice.tsv holds $lines lines, not the 2 before and the typed run's"
+    [[ $(head -n2 "$history") == "$before" ]] || fail "the lines before were changed"
+    local copied
+    IFS=$'\t' read -r _ _ _ _ _ _ copied _ <<<"$(tail -n1 "$history")"
+    [[ $copied == "$copy" ]] || fail "the added line is not the typed run's: copied '$copied'"
+    exit_trainer "$window" "$pid"
 }
 
 # --- stopping a run, closing the window ---------------------------------------------------
@@ -544,6 +589,7 @@ run_package() {
 case $mode in
 trainer) run_trainer "$subject" ;;
 practice) run_practice "$subject" ;;
+unsaved) run_unsaved "$subject" ;;
 stop) run_stop "$subject" ;;
 random) run_random "$subject" ;;
 setup) run_setup ;;

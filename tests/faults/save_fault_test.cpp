@@ -1,5 +1,6 @@
 // "Save as ..." into a place that cannot take the file: a full disk, a read-only folder
 // or file. The error report says why, and the old file stays as it was, byte for byte.
+#include "acting_user.h"
 #include "file_fixture.h"
 #include "private_mounts.h"
 #include "quon.h"
@@ -12,6 +13,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextEdit>
@@ -69,6 +71,20 @@ private:
         return texts;
     }
 
+    // The test's folder "place", with a small tmpfs mounted on it when a file system is
+    // asked for. Returns why mounting is not possible in this run, or "".
+    QString makePlace(bool fileSystem, std::size_t bytes,
+                      std::optional<test::ScratchFileSystem>& disk) {
+        const QString folder = dir->filePath(QStringLiteral("place"));
+        QDir().mkpath(folder);
+        if (!fileSystem)
+            return {};
+        if (QString why = test::WhyNoScratchFileSystem(); !why.isEmpty())
+            return why;
+        disk.emplace(folder, bytes);
+        return {};
+    }
+
     // After a failed save the window goes on: the editor is as it was and a key sounds.
     void expectTheWindowGoesOn(const QString& text) {
         QCOMPARE(w->REdit->toPlainText(), text);
@@ -121,14 +137,10 @@ private slots:
         QFETCH(bool, replacing);
         QFETCH(int, lines);
         const QString folder = dir->filePath(QStringLiteral("place"));
-        QVERIFY(QDir().mkpath(folder));
         std::optional<test::ScratchFileSystem> disk;
-        if (fileSystem) {
-            if (const QString why = test::WhyNoScratchFileSystem(); !why.isEmpty())
-                QSKIP(qPrintable(why));
-            disk.emplace(folder, 1024 * 1024);
-            QVERIFY(disk->mounted());
-        }
+        if (const QString why = makePlace(fileSystem, 1024 * 1024, disk); !why.isEmpty())
+            QSKIP(qPrintable(why));
+        QVERIFY(QFileInfo(folder).isDir() && (!disk || disk->mounted()));
         const QString target = folder + QStringLiteral("/text.txt");
         if (replacing)
             QVERIFY(test::WriteFileBytes(target, kOldText));
@@ -233,24 +245,62 @@ private slots:
     }
 
     // A folder that refuses new files still lets a file the user may write be replaced
-    // in place, with nothing left beside it.
+    // in place, with nothing left beside it. A write that fails halfway (a full disk)
+    // writes the old bytes back: the file is as it was, and the error is reported.
+    void folderWithoutWritingReplacesInPlace_data() {
+        QTest::addColumn<bool>("fileSystem"); // a full tmpfs, otherwise a file size limit
+        QTest::addColumn<bool>("full");       // no room beyond the old file's
+        QTest::addColumn<int>("lines");
+        QTest::newRow("room enough") << false << false << 2000;
+        QTest::newRow("size limit, a longer text") << false << true << 2000;
+        QTest::newRow("full file system, a longer text") << true << true << 2000;
+        // Written over the old bytes, a shorter text needs no new room.
+        QTest::newRow("full file system, a shorter text") << true << true << 1;
+    }
+
     void folderWithoutWritingReplacesInPlace() {
-        if (geteuid() == 0)
-            QSKIP("root writes whatever the mode bits say");
+        QFETCH(bool, fileSystem);
+        QFETCH(bool, full);
+        QFETCH(int, lines);
+        // The acting user must reach the folder; it may not make files in it.
+        QVERIFY(QFile::setPermissions(dir->path(),
+                                      QFile::permissions(dir->path()) | QFileDevice::ExeOther));
         const QString folder = dir->filePath(QStringLiteral("place"));
-        QVERIFY(QDir().mkpath(folder));
-        const QString old = folder + QStringLiteral("/old.txt");
-        QVERIFY(test::WriteFileBytes(old, kOldText));
+        std::optional<test::ScratchFileSystem> disk;
+        if (const QString why = makePlace(fileSystem, 256 * 1024, disk); !why.isEmpty())
+            QSKIP(qPrintable(why));
+        QVERIFY(QFileInfo(folder).isDir() && (!disk || disk->mounted()));
+        const QString target = folder + QStringLiteral("/old.txt");
+        const QByteArray old = kOldText.repeated(200); // 10 KB, several blocks
+        QVERIFY(test::WriteFileBytes(target, old));
+        QVERIFY(test::ActingUnprivileged::GiveToActingUser(target));
+        if (full && disk)
+            disk->fill();
         lockedFolder = folder;
-        QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner |
+                                                  QFileDevice::ReadOther | QFileDevice::ExeOther));
         const QStringList before = FilesIn(folder);
-        const QString text = QStringLiteral("Новый текст");
+        const QString text =
+            QStringLiteral("Съешь же ещё этих мягких булок\n").repeated(lines).chopped(1);
         w->REdit->setPlainText(text);
 
-        saveAs(old);
-        QCOMPARE(boxTexts(), QStringList{});
-        QCOMPARE(rtf::LoadTextFile(old).Text(), text.toStdU32String());
+        {
+            test::ActingUnprivileged user;
+            QVERIFY(user.active());
+            std::optional<test::FileSizeLimit> limit;
+            if (full && !disk)
+                limit.emplace(64 * 1024);
+            saveAs(target);
+        }
         QCOMPARE(FilesIn(folder), before);
+        if (full && lines > 1) {
+            QCOMPARE(boxTexts(), QStringList{QStringLiteral("Failed to Save Stream.")});
+            QCOMPARE(test::ReadFileBytes(target), old);
+            expectTheWindowGoesOn(text);
+        } else {
+            QCOMPARE(boxTexts(), QStringList{});
+            QCOMPARE(rtf::LoadTextFile(target).Text(), text.toStdU32String());
+        }
     }
 };
 

@@ -139,7 +139,7 @@ TEST_F(TextFile, CreateErrorsNameTheFullPathAndTheReason) {
 }
 
 // A folder that refuses new files holds no temporary file: a file the user may write is
-// emptied and written in place; a new file, or one the user may not write, is refused.
+// written in place; a new file, or one the user may not write, is refused.
 TEST_F(TextFile, SaveIntoAFolderThatRefusesNewFiles) {
     if (geteuid() == 0)
         GTEST_SKIP() << "root writes whatever the folder's mode";
@@ -160,7 +160,7 @@ TEST_F(TextFile, SaveIntoAFolderThatRefusesNewFiles) {
 
     SaveTextFile(locked + "/old.txt", Markup("new [b|text]"));
     EXPECT_EQ(Dump(LoadTextFile(locked + "/old.txt")), "new [b|text]");
-    EXPECT_LT(ReadFileBytes(locked + "/old.txt").size(), 1000); // emptied first
+    EXPECT_LT(ReadFileBytes(locked + "/old.txt").size(), 1000); // cut to the new text
     const QFileDevice::Permissions ownerGroupOther(0x7077);
     EXPECT_EQ(QFile::permissions(locked + "/old.txt") & ownerGroupOther, mode & ownerGroupOther);
 

@@ -1,5 +1,6 @@
 // Copy practice without a window: lessons, the check, spacing, drawing, history, charts.
 #include "farnsworth.h"
+#include "file_fixture.h"
 #include "practice_check.h"
 #include "practice_draw.h"
 #include "practice_history.h"
@@ -13,6 +14,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -34,14 +37,19 @@ KeyerState StartValues(int dotTime = 50) {
     return keyer.state();
 }
 
-// The marks of every group as text, groups divided by blanks.
+// The marks of every group as text, groups divided by blanks; groups run together show
+// the missed blank "[␣]" instead, a group split in two the extra one "+␣".
 std::string Describe(const PracticeResult& result) {
     std::u32string out;
     for (const CheckedGroup& group : result.groups) {
-        if (!out.empty())
-            out += U' ';
         for (const MarkedCharacter& m : group.marks)
             out += MarkText(m);
+        if (group.blankAfter == Mark::Missed)
+            out += MarkText({Mark::Missed, U' ', 0});
+        else if (group.blankAfter == Mark::Extra)
+            out += MarkText({Mark::Extra, 0, U' '});
+        else if (&group != &result.groups.back())
+            out += U' ';
     }
     return ToUtf8(out);
 }
@@ -123,45 +131,149 @@ struct CheckCase {
     std::vector<std::u32string> sent;
     std::u32string copy;
     const char* marks;
-    int correct, sentCount;
+    int correct, sentCount, extra, blankErrors;
+    double accuracy; // percent, to one decimal
 };
 
 class PracticeCheck : public testing::TestWithParam<CheckCase> {};
 
+// Every mistake costs once: right ÷ (sent + extra characters + blanks missed or added).
 TEST_P(PracticeCheck, MarksAndAccuracy) {
     const CheckCase& c = GetParam();
     const PracticeResult result = CheckCopy(c.sent, c.copy);
     EXPECT_EQ(Describe(result), c.marks);
     EXPECT_EQ(result.correctCount, c.correct);
     EXPECT_EQ(result.sentCount, c.sentCount);
-    EXPECT_DOUBLE_EQ(result.accuracy(), c.sentCount ? double(c.correct) / c.sentCount : 0.0);
+    EXPECT_EQ(result.extraCount, c.extra);
+    EXPECT_EQ(result.blankErrors, c.blankErrors);
+    EXPECT_NEAR(result.accuracy() * 100, c.accuracy, 0.05);
+    std::printf("%-48s %5.1f%%\n", c.name, result.accuracy() * 100);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, PracticeCheck,
     testing::Values(
-        CheckCase{"exact", {U"KMRSU", U"AAPTL"}, U"kmrsu AAPTL", "KMRSU AAPTL", 10, 10},
-        CheckCase{"one_wrong", {U"KMRSU"}, U"KMXSU", "KMX/RSU", 4, 5},
-        CheckCase{"one_missed", {U"KMRSU"}, U"KMSU", "KM[R]SU", 4, 5},
-        CheckCase{"one_extra", {U"KMRSU"}, U"KMXRSU", "KM+XRSU", 5, 5},
+        CheckCase{"exact", {U"KMRSU", U"AAPTL"}, U"kmrsu AAPTL", "KMRSU AAPTL", 10, 10, 0, 0, 100},
+        CheckCase{"one_wrong", {U"KMRSU"}, U"KMXSU", "KMX/RSU", 4, 5, 0, 0, 80},
+        CheckCase{"one_missed", {U"KMRSU"}, U"KMSU", "KM[R]SU", 4, 5, 0, 0, 80},
+        CheckCase{"one_extra", {U"KMRSU"}, U"KMXRSU", "KM+XRSU", 5, 5, 1, 0, 83.3},
+        // Extra characters count against the score; they used to be free.
+        CheckCase{"extra_characters_after_the_group",
+                  {U"KMRSU"},
+                  U"KMRSUXYZWQ",
+                  "KMRSU+X+Y+Z+W+Q",
+                  5,
+                  5,
+                  5,
+                  0,
+                  50},
+        // A missed blank costs one, not the whole second group.
+        CheckCase{"missed_blank",
+                  {U"ABCDE", U"FGHIJ"},
+                  U"ABCDEFGHIJ",
+                  "ABCDE[␣]FGHIJ",
+                  10,
+                  10,
+                  0,
+                  1,
+                  90.9},
+        CheckCase{"missed_blank_and_a_wrong_character",
+                  {U"ABCDE", U"FGHIJ"},
+                  U"ABCDXFGHIJ",
+                  "ABCDX/E[␣]FGHIJ",
+                  9,
+                  10,
+                  0,
+                  1,
+                  81.8},
+        CheckCase{"missed_blank_and_the_character_after_it",
+                  {U"ABCDE", U"FGHIJ"},
+                  U"ABCDEGHIJ",
+                  "ABCDE[␣][F]GHIJ",
+                  9,
+                  10,
+                  0,
+                  1,
+                  81.8},
+        CheckCase{"three_groups_run_together",
+                  {U"AB", U"CD", U"EF"},
+                  U"abcdef",
+                  "AB[␣]CD[␣]EF",
+                  6,
+                  6,
+                  0,
+                  2,
+                  75},
+        // A stray blank costs one, not the rest of the group.
+        CheckCase{"stray_blank", {U"ABCDE"}, U"ABC DE", "ABC+␣DE", 5, 5, 0, 1, 83.3},
+        CheckCase{"stray_blank_in_the_second_group",
+                  {U"KMRSU", U"ABCDE"},
+                  U"KMRSU A BCDE",
+                  "KMRSU A+␣BCDE",
+                  10,
+                  10,
+                  0,
+                  1,
+                  90.9},
+        CheckCase{"line_breaks_and_runs_of_blanks_are_one_blank",
+                  {U"KMRSU", U"ABCDE"},
+                  U"  KMRSU\r\n\t ABCDE\n",
+                  "KMRSU ABCDE",
+                  10,
+                  10,
+                  0,
+                  0,
+                  100},
+        // A group left out or added costs its characters, its blank nothing more.
         CheckCase{"whole_group_missed",
                   {U"KMRSU", U"AAPTL", U"OWINJ"},
                   U"KMRSU OWINJ",
                   "KMRSU [A][A][P][T][L] OWINJ",
                   10,
-                  15},
-        CheckCase{"empty_copy", {U"KM", U"RS"}, U"", "[K][M] [R][S]", 0, 4},
-        CheckCase{"copy_longer_than_sent", {U"KMRSU"}, U"KMRSU\nEFY  ", "KMRSU +E+F+Y", 5, 5},
+                  15,
+                  0,
+                  0,
+                  66.7},
         CheckCase{"extra_group_keeps_the_rest_in_step",
                   {U"AAAAA", U"BBBBB"},
                   U"AAAAA CC BBBBB",
                   "AAAAA +C+C BBBBB",
                   10,
-                  10},
+                  10,
+                  2,
+                  0,
+                  83.3},
         CheckCase{
-            "russian_letters_of_one_sign_and_small_letters", {U"ЪЬЖЁ"}, U"ьъжЕ", "ЪЬЖЁ", 4, 4},
-        CheckCase{"nothing_sent", {}, U"AB", "+A+B", 0, 0}),
+            "copy_longer_than_sent", {U"KMRSU"}, U"KMRSU\nEFY  ", "KMRSU +E+F+Y", 5, 5, 3, 0, 62.5},
+        CheckCase{"empty_copy", {U"KM", U"RS"}, U"", "[K][M] [R][S]", 0, 4, 0, 0, 0},
+        CheckCase{"russian_letters_of_one_sign_and_small_letters",
+                  {U"ЪЬЖЁ"},
+                  U"ьъжЕ",
+                  "ЪЬЖЁ",
+                  4,
+                  4,
+                  0,
+                  0,
+                  100},
+        CheckCase{"nothing_sent", {}, U"AB", "+A+B", 0, 0, 2, 0, 0},
+        CheckCase{"nothing_sent_nothing_copied", {}, U" ", "", 0, 0, 0, 0, 0}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A copy far longer than any run (pasted, not heard) is checked in bounded memory: the
+// part beyond what is aligned counts as extra.
+TEST(PracticeCheck, APastedCopyFarLongerThanTheRunCountsAsExtra) {
+    std::vector<std::u32string> sent(kMostGroups, U"KMRSU");
+    std::u32string copy;
+    for (const auto& group : sent)
+        copy += group + U' ';
+    copy += std::u32string(50000, U'X');
+    const PracticeResult result = CheckCopy(sent, copy);
+    EXPECT_EQ(result.correctCount, 250);
+    EXPECT_EQ(result.sentCount, 250);
+    EXPECT_EQ(result.extraCount, 50000);
+    EXPECT_EQ(result.blankErrors, 0);
+    EXPECT_NEAR(result.accuracy(), 250.0 / 50250.0, 1e-12);
+}
 
 TEST(PracticeCheck, MostMissedPutsTheWorstFirst) {
     const PracticeResult result = CheckCopy({U"KKKMM", U"RRRSU"}, U"KEEEE RRR");
@@ -358,6 +470,46 @@ TEST(PracticeHistoryFile, LinesOutsideWhatARunCanBeAreNotRecords) {
         EXPECT_FALSE(ParseRecord(bad)) << bad;
 }
 
+// A write cut short by a full disk is never taken back by cutting the file: another
+// trainer may have appended after it meanwhile. The torn line stays and is skipped, and
+// the next record starts on a line of its own.
+TEST(PracticeHistoryFile, AShortWriteNeverCutsTheFile) {
+    const struct {
+        const char* name;
+        std::size_t room; // bytes of the new line that fit
+    } cases[] = {{"nothing fits", 0}, {"part of the line fits", 20}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchFolder scratch;
+        const std::string path = (scratch / "practice.tsv").string();
+        const PracticeRecord first = Record({PracticeSet::Lat, 0}, U"KMRSU", U"KMRSU", 100);
+        const PracticeRecord cut = Record({PracticeSet::Lat, 0}, U"AAPTL", U"AAPTL", 100);
+        const PracticeRecord other = Record({PracticeSet::Num, 0}, U"50381", U"5038", 80);
+        AppendRecord(path, first);
+        const std::string before = ReadAll(path);
+
+        std::string message;
+        {
+            test::FileSizeLimit limit(before.size() + c.room);
+            ASSERT_TRUE(limit.active());
+            try {
+                AppendRecord(path, cut);
+            } catch (const std::runtime_error& e) {
+                message = e.what();
+            }
+        }
+        EXPECT_EQ(message.rfind("Cannot write file \"" + path + "\". ", 0), 0u) << message;
+        const std::string after = ReadAll(path);
+        EXPECT_EQ(after, before + (FormatRecord(cut) + "\n").substr(0, c.room));
+
+        AppendRecord(path, other); // another trainer, or the next run
+        const PracticeHistory history = LoadHistory(path);
+        EXPECT_EQ(history.records, (std::vector{first, other}));
+        EXPECT_EQ(history.skipped, c.room > 0 ? 1 : 0);
+        EXPECT_EQ(ReadAll(path).rfind(after, 0), 0u) << "what was there before was changed";
+    }
+}
+
 TEST(PracticeHistoryFile, AMissingFileIsEmptyAndAFolderThatCannotBeMadeSaysWhy) {
     ScratchFolder scratch;
     EXPECT_TRUE(LoadHistory((scratch / "none.tsv").string()).records.empty());
@@ -420,18 +572,29 @@ TEST(PracticeProgress, AccuracyPerCharacterOfTheSelection) {
 }
 
 TEST(PracticeProgress, NiceAxes) {
+    // leastStep 1 is the axis of runs: whole numbers however few runs and wide the chart.
     struct {
         double largest;
         int ticks;
+        double leastStep;
         double top, step;
-    } cases[] = {{7, 5, 8, 2},   {100, 5, 100, 20}, {23, 4, 30, 10}, {1, 5, 1, 0.2},
-                 {0, 5, 1, 0.2}, {250, 5, 250, 50}, {3, 10, 3, 0.5}};
+    } cases[] = {{7, 5, 0, 8, 2},        {100, 5, 0, 100, 20}, {23, 4, 0, 30, 10},
+                 {1, 5, 0, 1, 0.2},      {0, 5, 0, 1, 0.2},    {250, 5, 0, 250, 50},
+                 {3, 10, 0, 3, 0.5},     {3, 10, 1, 3, 1},     {1, 30, 1, 1, 1},
+                 {2, 30, 1, 2, 1},       {7, 5, 1, 8, 2},      {30, 20, 1, 30, 2},
+                 {1000, 8, 1, 1000, 200}};
     for (const auto& c : cases) {
-        const Axis axis = NiceAxis(c.largest, c.ticks);
-        EXPECT_DOUBLE_EQ(axis.top, c.top) << c.largest;
-        EXPECT_DOUBLE_EQ(axis.step, c.step) << c.largest;
-        EXPECT_LE(static_cast<int>(axis.ticks.size()), c.ticks + 1) << c.largest;
+        SCOPED_TRACE(testing::Message()
+                     << c.largest << " in " << c.ticks << " ticks, least " << c.leastStep);
+        const Axis axis = NiceAxis(c.largest, c.ticks, c.leastStep);
+        EXPECT_DOUBLE_EQ(axis.top, c.top);
+        EXPECT_DOUBLE_EQ(axis.step, c.step);
+        EXPECT_LE(static_cast<int>(axis.ticks.size()), c.ticks + 1);
         EXPECT_DOUBLE_EQ(axis.ticks.front(), 0);
         EXPECT_DOUBLE_EQ(axis.ticks.back(), axis.top);
+        for (double tick : axis.ticks)
+            if (c.leastStep == 1) {
+                EXPECT_EQ(tick, std::round(tick));
+            }
     }
 }

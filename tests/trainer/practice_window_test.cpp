@@ -5,6 +5,7 @@
 #include "UPractice.h"
 
 #include "practice_history.h"
+#include "practice_renderer.h"
 #include "timeline_analysis.h"
 
 #include "audio/recording_sink.h"
@@ -23,6 +24,7 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QtTest>
 
 #include <memory>
@@ -57,6 +59,18 @@ protected:
 private:
     bool playsAtOnce_ = true;
 };
+
+QByteArray ReadBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+QString Joined(const std::vector<std::u32string>& groups) {
+    QStringList texts;
+    for (const std::u32string& group : groups)
+        texts << QString::fromStdU32String(group);
+    return texts.join(QLatin1Char(' '));
+}
 
 QString PlainResult(const TFPractice& p) {
     return p.RResult
@@ -99,6 +113,34 @@ private:
         w->soundQueue().service();
         QVERIFY(!p->player().playing());
     }
+
+    // Lets the device play the run up to `position` samples, the queue handing over
+    // more as room frees, as its timer would.
+    void playTo(std::int64_t position) {
+        while (p->player().playedSamples() < position) {
+            const std::int64_t left = position - p->player().playedSamples();
+            sink->advance(static_cast<std::size_t>(
+                std::min<std::int64_t>(left, static_cast<std::int64_t>(test::SamplesOf(10)))));
+            w->soundQueue().service();
+        }
+        QCOMPARE(p->player().playedSamples(), position);
+    }
+
+    // Where the run's last character ends: its groups rendered again as the practice
+    // renders them (no added spacing).
+    std::int64_t lastSignEnd() const {
+        PracticeRenderer renderer(w->keyer().state(), w->timeline().player(), p->selection().set,
+                                  {});
+        std::int64_t end = 0, total = 0;
+        for (const std::u32string& group : p->sentGroups()) {
+            const RenderedGroup rendered = renderer.RenderGroup(group);
+            end = total + static_cast<std::int64_t>(rendered.signEnds.back());
+            total += static_cast<std::int64_t>(rendered.samples.size());
+        }
+        return end;
+    }
+
+    QTimer* autoCheck() const { return p->findChild<QTimer*>(QStringLiteral("AutoCheck")); }
 
 private slots:
     void init() {
@@ -175,8 +217,9 @@ private slots:
                              s0.mid(1, 1) + s0.mid(2) + QLatin1Char(' ') + s1.left(4) +
                              QLatin1Char('[') + s1.mid(4) + QLatin1Char(']');
         QCOMPARE(PlainResult(*p), want);
-        QVERIFY2(p->LScore->text().startsWith(QStringLiteral("Accuracy 80% (8 of 10 characters)")),
-                 qPrintable(p->LScore->text()));
+        QVERIFY2(
+            p->LScore->text().startsWith(QStringLiteral("Accuracy 80% (8 of 10 characters right)")),
+            qPrintable(p->LScore->text()));
         QVERIFY(p->TMissed->rowCount() >= 1);
 
         const PracticeHistory history = LoadHistory(PracticeHistoryPath());
@@ -256,12 +299,15 @@ private slots:
         qputenv("XDG_DATA_HOME", blocker.fileName().toUtf8());
         startRun(1);
         waitForEnd();
+        QTest::keyClicks(p->ECopy, QStringLiteral("0"));
         QTest::mouseClick(p->BCheck, Qt::LeftButton);
         qputenv("XDG_DATA_HOME", saved);
         QVERIFY2(p->LHistory->text().contains(QStringLiteral("not saved")) &&
                      p->LHistory->text().contains(QStringLiteral("Cannot create folder")),
                  qPrintable(p->LHistory->text()));
-        QVERIFY(p->LScore->text().startsWith(QStringLiteral("Accuracy 0% (0 of 5")));
+        QVERIFY2(p->LScore->text().startsWith(
+                     QStringLiteral("Accuracy 0% (0 of 5 characters right). Copied 0")),
+                 qPrintable(p->LScore->text()));
         QVERIFY(boxes.isEmpty());
     }
 
@@ -287,6 +333,149 @@ private slots:
         }
         p->ChartCharacters->resize(300, 150);
         QVERIFY(!p->ChartCharacters->grab().isNull());
+    }
+
+    // Return and "Check" are taken as soon as the last character has sounded, while the
+    // run's closing silence still plays; that silence is then dropped.
+    void checkTakenOnceTheLastCharacterHasSounded_data() {
+        QTest::addColumn<bool>("returnKey");
+        QTest::newRow("Return") << true;
+        QTest::newRow("Check") << false;
+    }
+
+    void checkTakenOnceTheLastCharacterHasSounded() {
+        QFETCH(bool, returnKey);
+        sink->setPlaysAtOnce(false);
+        startRun(2);
+        const std::int64_t lastSign = lastSignEnd();
+        const QString copy = Joined(p->sentGroups());
+        QTest::keyClicks(p->ECopy, copy);
+
+        playTo(lastSign - 1);
+        QTest::qWait(4 * TFPractice::kWatchMs);
+        QVERIFY(!p->BCheck->isEnabled()); // one sample of the last sign still to play
+        if (returnKey) {
+            QTest::keyClick(p->ECopy, Qt::Key_Return); // a line break in the copy, no check
+            QVERIFY(!p->result() && p->player().playing());
+        }
+        playTo(lastSign);
+        if (returnKey) {
+            // At once, whether or not the window has looked at the run since.
+            QTest::keyClick(p->ECopy, Qt::Key_Return);
+        } else {
+            QTRY_VERIFY(p->BCheck->isEnabled());
+            QVERIFY(p->player().playing()); // the closing silence still plays
+            QVERIFY(p->LState->text().startsWith(QStringLiteral("Done.")));
+            QTest::mouseClick(p->BCheck, Qt::LeftButton);
+        }
+        QVERIFY(p->result());
+        QCOMPARE(p->result()->correctCount, 10);
+        QCOMPARE(p->result()->sentCount, 10);
+        QVERIFY(!p->player().playing());
+        QCOMPARE(p->ECopy->toPlainText().trimmed(), copy); // the last key went to the check
+        QVERIFY(p->LState->text().startsWith(QStringLiteral("Checked.")));
+        QVERIFY(p->BStart->isEnabled() && !p->BCheck->isEnabled());
+        const PracticeHistory history = LoadHistory(PracticeHistoryPath());
+        QCOMPARE(history.records.size(), 1u);
+        QCOMPARE(history.records[0].accuracy, 100.0);
+        QCOMPARE(history.records[0].groups, 2);
+    }
+
+    // A run that ends with nothing typed is not checked by itself, and a copy checked
+    // with nothing in it is not saved: the history stays as it was, byte for byte.
+    void nothingTypedIsNotCheckedByItselfNorSaved_data() {
+        QTest::addColumn<QString>("typed"); // after the run has ended
+        QTest::addColumn<QString>("then");  // "Return", "Check", "wait" or "erase"
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("nothing typed, Return") << ""
+                                               << "Return" << false;
+        QTest::newRow("nothing typed, Check") << ""
+                                              << "Check" << false;
+        QTest::newRow("only blanks, Check") << "   "
+                                            << "Check" << false;
+        QTest::newRow("typed and erased") << "ab"
+                                          << "erase" << false;
+        QTest::newRow("typed after the run, checked by itself") << "ab"
+                                                                << "wait" << true;
+    }
+
+    void nothingTypedIsNotCheckedByItselfNorSaved() {
+        QFETCH(QString, typed);
+        QFETCH(QString, then);
+        QFETCH(bool, saved);
+        QDir().mkpath(QFileInfo(historyPath()).path());
+        QFile file(historyPath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("2026-12-15T10:00:00Z\tLat\t21.8\t21.8\t1\tKMRSU\tKMRSU\t100.0\n");
+        file.close();
+        const QByteArray before = ReadBytes(historyPath());
+
+        startRun(1);
+        waitForEnd();
+        QVERIFY(!autoCheck()->isActive()); // nothing typed: no check by itself
+        QVERIFY2(p->LState->text().contains(QStringLiteral("Type the groups")),
+                 qPrintable(p->LState->text()));
+        QVERIFY(p->BCheck->isEnabled());
+        QTest::keyClicks(p->ECopy, typed);
+        const bool somethingTyped = !p->ECopy->toPlainText().trimmed().isEmpty();
+        QCOMPARE(autoCheck()->isActive(), somethingTyped);
+
+        if (then == QLatin1String("Return"))
+            QTest::keyClick(p->ECopy, Qt::Key_Return);
+        else if (then == QLatin1String("Check"))
+            QTest::mouseClick(p->BCheck, Qt::LeftButton);
+        else if (then == QLatin1String("wait"))
+            QTRY_VERIFY_WITH_TIMEOUT(p->result(), TFPractice::kAutoCheckMs + 10000);
+        else
+            for (qsizetype n = typed.size(); n > 0; --n)
+                QTest::keyClick(p->ECopy, Qt::Key_Backspace);
+        QVERIFY(!autoCheck()->isActive());
+        QCOMPARE(p->result().has_value(), then != QLatin1String("erase"));
+        if (!p->result())
+            return;
+        QCOMPARE(p->result()->sentCount, 5); // the groups show either way
+        if (saved) {
+            QCOMPARE(LoadHistory(PracticeHistoryPath()).records.size(), 2u);
+            QCOMPARE(p->LHistory->text(), QStringLiteral("Saved to the history."));
+        } else {
+            QCOMPARE(ReadBytes(historyPath()), before);
+            QCOMPARE(p->LHistory->text(),
+                     QStringLiteral("Nothing was typed, so this run is not saved to the history."));
+            QCOMPARE(p->ChartRuns->runs(), std::vector<double>{100.0}); // the earlier run only
+        }
+    }
+
+    // A character not sent in the latest runs has no bar and a grey mark; one sent and
+    // never copied right has a bar at 0%, so the two never look alike.
+    void charactersNotSentShowApartFromZero_data() {
+        QTest::addColumn<double>("accuracy"); // below 0: not sent
+        QTest::newRow("not sent") << -1.0;
+        QTest::newRow("0%") << 0.0;
+        QTest::newRow("50%") << 50.0;
+        QTest::newRow("100%") << 100.0;
+    }
+
+    void charactersNotSentShowApartFromZero() {
+        QFETCH(double, accuracy);
+        p->Pages->setCurrentIndex(1);
+        CharacterChart* chart = p->ChartCharacters;
+        const QColor bar = chart->palette().color(QPalette::Highlight);
+        const QColor grey = chart->noDataColor();
+        for (QPalette::ColorRole other : {QPalette::Window, QPalette::WindowText, QPalette::Mid})
+            QVERIFY(chart->palette().color(other) != grey && chart->palette().color(other) != bar);
+        chart->setCharacters({{U'K', accuracy < 0 ? std::nullopt : std::optional(accuracy)}});
+        chart->resize(300, 150);
+        const QImage image = chart->grab().toImage();
+        // A stretch of 20 pixels of one colour in a row: a bar or the mark, never text.
+        auto shows = [&](const QColor& color) {
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0, run = 0; x < image.width(); ++x)
+                    if ((run = image.pixel(x, y) == color.rgb() ? run + 1 : 0) == 20)
+                        return true;
+            return false;
+        };
+        QCOMPARE(shows(bar), accuracy >= 0);
+        QCOMPARE(shows(grey), accuracy < 0);
     }
 };
 
