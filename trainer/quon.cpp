@@ -4,6 +4,7 @@
 
 #include "export_runner.h"
 #include "install_paths.h"
+#include "main_window_accessibility.h"
 #include "rtf/text_document.h"
 #include "rtf/text_file.h"
 #include "sound_controls.h"
@@ -105,6 +106,7 @@ TFKelvo::TFKelvo(audio::AudioSink& sink, QWidget* parent)
     buildMenu();
     setTabOrder();
     connectHandlers();
+    accessibility_ = new MainWindowAccessibility(*this);
 
     move(90, 107);
     resize(609, 262); // the outer 617 x 289 of the design, less its frame
@@ -209,7 +211,7 @@ void TFKelvo::buildControls(QWidget* client) {
 }
 
 void TFKelvo::buildMenu() {
-    Mfile = menuBar()->addMenu(QStringLiteral("File"));
+    Mfile = menuBar()->addMenu(QStringLiteral("&File"));
     Mfile->setObjectName(QStringLiteral("Mfile"));
     MFOpen = Mfile->addAction(QStringLiteral("Open ..."));
     MFOpen->setObjectName(QStringLiteral("MFOpen"));
@@ -225,7 +227,7 @@ void TFKelvo::buildMenu() {
     MPractice->setObjectName(QStringLiteral("MPractice"));
     MPCopy = MPractice->addAction(QStringLiteral("Copy practice ..."));
     MPCopy->setObjectName(QStringLiteral("MPCopy"));
-    MHelp = menuBar()->addMenu(QStringLiteral("Help"));
+    MHelp = menuBar()->addMenu(QStringLiteral("&Help"));
     MHelp->setObjectName(QStringLiteral("MHelp"));
     MHHelp = MHelp->addAction(QStringLiteral("Help"));
     MHHelp->setObjectName(QStringLiteral("MHHelp"));
@@ -331,6 +333,8 @@ void TFKelvo::endStoppedSound() {
 void TFKelvo::setLabel(QLabel* label, const QString& caption) {
     label->setText(caption);
     label->adjustSize(); // labels size themselves to their caption
+    if (label == LRL && accessibility_)
+        accessibility_->showLayout(currentLayout());
 }
 
 // Start-up and the sound controls -----------------------------------------------------

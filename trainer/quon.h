@@ -29,6 +29,7 @@ class QTextEdit;
 
 namespace kelvo {
 
+class MainWindowAccessibility;
 class TFAbout;
 class TFHelp;
 class TFPractice;
@@ -128,6 +129,10 @@ public:
     TFPractice* practiceWindow() const {
         return FPractice;
     }
+    // What screen readers are told: names, spoken signs and statuses.
+    MainWindowAccessibility& accessibility() const {
+        return *accessibility_;
+    }
 
     // Shows a file dialog and returns the chosen name; tests replace it.
     using DialogRunner = std::function<std::optional<QString>(QFileDialog& dialog)>;
@@ -186,6 +191,7 @@ private:
     TFAbout* FAbout = nullptr;
     TFHelp* FHelp = nullptr;
     TFPractice* FPractice = nullptr; // made on first use
+    MainWindowAccessibility* accessibility_ = nullptr;
     DialogRunner runDialog_;
     ui::InputGate gate_;
     bool shown_ = false;
