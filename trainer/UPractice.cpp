@@ -2,7 +2,9 @@
 // is checked group by group, and each checked run goes into the history shown as charts.
 #include "UPractice.h"
 
+#include "chart_table.h"
 #include "farnsworth.h"
+#include "practice_accessibility.h"
 #include "practice_chart.h"
 #include "practice_draw.h"
 #include "practice_progress.h"
@@ -114,6 +116,7 @@ TFPractice::TFPractice(TFKelvo& main)
     setRunning(false);
     LState->setText(QStringLiteral("Press \"Start\" and type the groups as you hear them."));
     resize(600, 560);
+    ApplyPracticeAccessibility(*this);
 }
 
 TFPractice::~TFPractice() = default;
@@ -227,8 +230,8 @@ void TFPractice::buildProgressPage(QWidget* page) {
     ChartCharacters = new CharacterChart(page);
     LSuggestion = MakeLabel(page, "LSuggestion");
     LProgressNote = MakeLabel(page, "LProgressNote");
-    layout->addWidget(ChartRuns, 1);
-    layout->addWidget(ChartCharacters, 1);
+    layout->addLayout(ChartBesideTable(ChartRuns, new ChartTable(ChartRuns, page)), 1);
+    layout->addLayout(ChartBesideTable(ChartCharacters, new ChartTable(ChartCharacters, page)), 1);
     layout->addWidget(LSuggestion);
     layout->addWidget(LProgressNote);
 }
@@ -387,6 +390,7 @@ void TFPractice::BCheckClick() {
     saveRecord(*result_);
     refreshProgress();
     LState->setText(QStringLiteral("Checked. Press \"Start\" for the next run."));
+    SpeakPracticeResult(*this);
 }
 
 void TFPractice::showResult(const PracticeResult& result, double seconds) {

@@ -20,11 +20,20 @@ std::string SpokenCharacter(char32_t c) {
         char32_t mark;
         const char* words;
     } kMarks[] = {
-        {U'!', "exclamation mark"}, {U'"', "quotation mark"},    {U'№', "numero sign"},
-        {U';', "semicolon"},        {U':', "colon"},             {U'?', "question mark"},
-        {U'(', "left parenthesis"}, {U')', "right parenthesis"}, {U'-', "hyphen"},
-        {U'\'', "apostrophe"},      {U'\\', "backslash"},        {U',', "comma"},
-        {U'.', "full stop"},        {U'/', "slash"},
+        {U'!', "exclamation mark"},
+        {U'"', "quotation mark"},
+        {U'№', "numero sign"},
+        {U';', "semicolon"},
+        {U':', "colon"},
+        {U'?', "question mark"},
+        {U'(', "left parenthesis"},
+        {U')', "right parenthesis"},
+        {U'-', "hyphen"},
+        {U'\'', "apostrophe"},
+        {U'\\', "backslash"},
+        {U',', "comma"},
+        {U'.', "full stop"},
+        {U'/', "slash"},
     };
     for (const auto& m : kMarks)
         if (m.mark == c)

@@ -72,8 +72,7 @@ ui::AccessibleScale TempoScale(QScrollBar* bar) {
                 const int now = figure();
                 bar->setValue(BestPosition(kTempoMin, kTempoMax, bar->value(), [&](int p) {
                     const int change = (TempoFigure(p) - now) * direction;
-                    return change > 0 ? double(change)
-                                      : std::numeric_limits<double>::infinity();
+                    return change > 0 ? double(change) : std::numeric_limits<double>::infinity();
                 }));
             },
     };
@@ -90,9 +89,8 @@ ui::AccessibleScale ToneScale(QScrollBar* bar, const KeyerState& keyer) {
         .value = [bar, hertzAt] { return double(hertzAt(bar->value())); },
         .setValue =
             [bar, hertzAt](double wanted) {
-                bar->setValue(BestPosition(kToneMin, kToneMax, bar->value(), [&](int p) {
-                    return std::abs(hertzAt(p) - wanted);
-                }));
+                bar->setValue(BestPosition(kToneMin, kToneMax, bar->value(),
+                                           [&](int p) { return std::abs(hertzAt(p) - wanted); }));
             },
         .minimum = [hertzAt] { return double(hertzAt(kToneMin)); },
         .maximum = [hertzAt] { return double(hertzAt(kToneMax)); },
@@ -107,7 +105,8 @@ ui::AccessibleScale ToneScale(QScrollBar* bar, const KeyerState& keyer) {
 
 } // namespace
 
-MainWindowAccessibility::MainWindowAccessibility(TFKelvo& window) : QObject(&window), w_(window) {
+MainWindowAccessibility::MainWindowAccessibility(TFKelvo& window)
+    : QObject(&window), w_(window), screenReader_(QAccessible::isActive()) {
     setObjectName(QStringLiteral("MainWindowAccessibility"));
     nameControls();
     giveBarsTheirFigures();
@@ -178,8 +177,7 @@ void MainWindowAccessibility::showLayout(Layout layout) {
     const QString other = FromUtf8(LayoutWord(layout == Layout::Lat ? Layout::Rus : Layout::Lat));
     w_.LRL->setAccessibleName(QStringLiteral("%1 layout").arg(now));
     Name(w_.BRL, QStringLiteral("Rus/Lat: switch the layout"),
-         QStringLiteral("The keys are in the %1 layout; this switches them to %2")
-             .arg(now, other));
+         QStringLiteral("The keys are in the %1 layout; this switches them to %2").arg(now, other));
 }
 
 void MainWindowAccessibility::signSounded(Key key, Layout layout) {
@@ -196,10 +194,11 @@ void MainWindowAccessibility::announce(const QString& text) {
 }
 
 bool MainWindowAccessibility::speakSigns() const {
-    return speakSignsChosen_.value_or(QAccessible::isActive());
+    return speakSignsChosen_.value_or(screenReader_);
 }
 
-void MainWindowAccessibility::accessibilityActiveChanged(bool) {
+void MainWindowAccessibility::accessibilityActiveChanged(bool active) {
+    screenReader_ = active;
     MHSpeakSigns->setChecked(speakSigns());
 }
 

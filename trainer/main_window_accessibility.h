@@ -45,6 +45,7 @@ private:
     void giveBarsTheirFigures();
 
     TFKelvo& w_;
+    bool screenReader_; // accessibility is on: a screen reader or the like listens
     std::optional<bool> speakSignsChosen_;
 };
 

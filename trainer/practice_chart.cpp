@@ -63,6 +63,7 @@ AccuracyChart::AccuracyChart(QWidget* parent)
 void AccuracyChart::setRuns(std::vector<double> accuracy) {
     runs_ = std::move(accuracy);
     update();
+    emit dataChanged();
 }
 
 bool AccuracyChart::paintPlot(QPainter& painter, const QRect& plot) {
@@ -110,6 +111,7 @@ CharacterChart::CharacterChart(QWidget* parent)
 void CharacterChart::setCharacters(std::vector<CharacterAccuracy> characters) {
     characters_ = std::move(characters);
     update();
+    emit dataChanged();
 }
 
 bool CharacterChart::paintPlot(QPainter& painter, const QRect& plot) {

@@ -20,6 +20,11 @@ public:
     explicit PercentChart(const QString& title, QWidget* parent = nullptr);
     QSize minimumSizeHint() const override { return {240, 140}; }
     const QString& emptyText() const { return emptyText_; }
+    const QString& title() const { return title_; }
+
+signals:
+    // New values to show.
+    void dataChanged();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

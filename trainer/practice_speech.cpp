@@ -48,8 +48,8 @@ std::string RunsSummary(const std::vector<double>& accuracy) {
         return "No checked runs yet";
     if (accuracy.size() == 1)
         return "Accuracy over 1 run: " + PercentText(accuracy.front());
-    return "Accuracy over " + std::to_string(accuracy.size()) +
-           " runs: last " + PercentText(accuracy.back()) + ", best " +
+    return "Accuracy over " + std::to_string(accuracy.size()) + " runs: last " +
+           PercentText(accuracy.back()) + ", best " +
            PercentText(*std::max_element(accuracy.begin(), accuracy.end()));
 }
 
@@ -63,9 +63,8 @@ std::string CharactersSummary(const std::vector<CharacterAccuracy>& characters) 
     const std::size_t unheard = characters.size() - heard.size();
     if (heard.empty())
         return "None of the " + std::to_string(characters.size()) + " characters heard yet";
-    std::stable_sort(heard.begin(), heard.end(), [](const auto& a, const auto& b) {
-        return *a.accuracy < *b.accuracy;
-    });
+    std::stable_sort(heard.begin(), heard.end(),
+                     [](const auto& a, const auto& b) { return *a.accuracy < *b.accuracy; });
     auto item = [](const CharacterAccuracy& c) {
         return Spoken(c.character) + " " + PercentText(*c.accuracy);
     };

@@ -31,7 +31,8 @@ ScaleHolder* HolderOf(QObject* object) {
 
 class AccessibleScaleBar : public QAccessibleWidget, public QAccessibleValueInterface {
 public:
-    explicit AccessibleScaleBar(QAbstractSlider* bar) : QAccessibleWidget(bar, QAccessible::ScrollBar) {}
+    explicit AccessibleScaleBar(QAbstractSlider* bar)
+        : QAccessibleWidget(bar, QAccessible::ScrollBar) {}
 
     void* interface_cast(QAccessible::InterfaceType type) override {
         if (type == QAccessible::ValueInterface)

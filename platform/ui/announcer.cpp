@@ -23,6 +23,7 @@ void Announcer::announce(const QString& text) {
     setAccessibleName(text);
     show();
     raise();
+    emit announced(text);
 }
 
 Announcer& Announcer::of(QWidget* widget) {

@@ -22,6 +22,9 @@ public:
     // The announcer of the widget's window, made on first use.
     static Announcer& of(QWidget* widget);
 
+signals:
+    void announced(const QString& text);
+
 private:
     QString last_;
 };

@@ -77,8 +77,7 @@ TEST(KeySpeech, EveryKeyTellsTheSignItSoundsInEitherLayout) {
                 const char32_t other = layout == Layout::Lat ? e.russian : e.latin;
                 const std::string tail = " layout: " + SpokenCharacter(other);
                 ASSERT_GE(speech.description.size(), tail.size());
-                EXPECT_EQ(speech.description.substr(speech.description.size() - tail.size()),
-                          tail);
+                EXPECT_EQ(speech.description.substr(speech.description.size() - tail.size()), tail);
             }
             if (e.group == ButtonGroup::Paired && layout == Layout::Lat) {
                 for (unsigned char c : speech.name)

@@ -16,7 +16,8 @@ TEST(PracticeSpeech, RunsSummary) {
         {{}, "No checked runs yet"},
         {{89.6}, "Accuracy over 1 run: 90%"},
         // The best need not be the last, nor the last the best.
-        {{50, 96.2, 70, 80, 90, 90, 91, 92, 60, 70, 85, 90}, "Accuracy over 12 runs: last 90%, best 96%"},
+        {{50, 96.2, 70, 80, 90, 90, 91, 92, 60, 70, 85, 90},
+         "Accuracy over 12 runs: last 90%, best 96%"},
         {{10, 100}, "Accuracy over 2 runs: last 100%, best 100%"},
     };
     for (const auto& c : kCases)
@@ -33,7 +34,8 @@ TEST(PracticeSpeech, CharactersSummary) {
         {{}, "No characters"},
         {{{U'K', none}, {U'M', none}}, "None of the 2 characters heard yet"},
         // Few heard: all of them, weakest first; punctuation in words.
-        {{{U'K', 100}, {U',', 40}, {U'M', none}}, "Accuracy per character: comma 40%, K 100%; 1 not heard yet"},
+        {{{U'K', 100}, {U',', 40}, {U'M', none}},
+         "Accuracy per character: comma 40%, K 100%; 1 not heard yet"},
         // Many: the three weakest and the best; equal ones keep their order.
         {{{U'E', 100}, {U'Q', 40}, {U'K', 55}, {U'L', 55}, {U'R', 70}, {U'T', 99.6}},
          "Accuracy per character: weakest Q 40%, K 55%, L 55%; best E 100%"},
@@ -50,8 +52,7 @@ TEST(PracticeSpeech, TableRowsHoldWhatTheChartsShow) {
     EXPECT_EQ(runs[1].label, "2");
     EXPECT_EQ(runs[1].value, "90%");
 
-    const std::vector<TableRow> characters =
-        CharacterRows({{U'.', 50}, {U'ж', std::nullopt}});
+    const std::vector<TableRow> characters = CharacterRows({{U'.', 50}, {U'ж', std::nullopt}});
     ASSERT_EQ(characters.size(), 2u);
     EXPECT_EQ(characters[0].label, ".");
     EXPECT_EQ(characters[0].spokenLabel, "full stop");
