@@ -202,6 +202,30 @@ def press_keys(title, *keys):
     return True
 
 
+def tab_round(title, most):
+    """Presses Tab in the window up to `most` times: the role and name of each object that
+    takes the focus, until the focus is back on the first."""
+    focused = []
+    for _ in range(most):
+        events.clear()
+        press_keys(title, "Tab")
+        got = wait_for("the focus to move on Tab", lambda: [
+            e for e in events if e[0] == "object:state-changed:focused" and e[1] == 1],
+            deadline=10)
+        if not got:
+            break
+        if focused and (got[-1][3], got[-1][4]) == focused[0]:
+            break
+        focused.append((got[-1][3], got[-1][4]))
+    return focused
+
+
+def announcements():
+    """What was announced since the events were last cleared: notifications that showed."""
+    return [e[4] for e in events if e[0] == "object:state-changed:showing" and e[1] == 1
+            and e[3] == Atspi.Role.NOTIFICATION]
+
+
 # --- start ---------------------------------------------------------------------------------
 
 Atspi.set_timeout(4000, -1)  # a call that hangs in the program ends on our side
@@ -330,12 +354,9 @@ speak = find(main, lambda o: o.getRoleName() == "menu item" and o.name == "Speak
 if check(speak is not None, 'a "Speak signs" menu item'):
     events.clear()
     do_action(speak, "Press")
-    spoken = wait_for("an announcement on the bus", lambda: [
-        e for e in events if e[0] == "object:state-changed:showing" and e[1] == 1
-        and e[3] == Atspi.Role.NOTIFICATION])
+    spoken = wait_for("an announcement on the bus", announcements)
     if spoken:
-        check(spoken[0][4].startswith("Signs will"),
-              'the switch is announced: "%s"' % spoken[0][4])
+        check(spoken[0].startswith("Signs will"), 'the switch is announced: "%s"' % spoken[0])
 
 # --- every menu item returns at once --------------------------------------------------------
 
@@ -396,19 +417,7 @@ if practice is not None:
                                            if missing else ""))
 
     # Tab goes round every control of the page, settings first, in order.
-    focused = []
-    for _ in range(30):
-        events.clear()
-        press_keys("Copy practice", "Tab")
-        got = wait_for("the focus to move on Tab", lambda: [
-            e for e in events if e[0] == "object:state-changed:focused" and e[1] == 1],
-            deadline=10)
-        if not got:
-            break
-        role, name = got[-1][3], got[-1][4]
-        if focused and (role, name) == focused[0]:
-            break
-        focused.append((role, name))
+    focused = tab_round("Copy practice", 30)
     if "Lesson" in [n for _, n in focused]:  # from the first setting on
         at = [n for _, n in focused].index("Lesson") - 1
         focused = focused[at:] + focused[:at]
@@ -429,20 +438,14 @@ if practice is not None:
         groups.queryValue().currentValue = 1
         events.clear()
         sounding(lambda: do_action(start, "Press"), "a copy practice run of one group")
-        ended = wait_for("the end of the run spoken", lambda: [
-            e for e in events if e[0] == "object:state-changed:showing" and e[1] == 1
-            and e[3] == Atspi.Role.NOTIFICATION])
+        ended = wait_for("the end of the run spoken", announcements)
         if ended:
-            check(ended[-1][4].startswith("Done."), 'the end of the run is spoken: "%s"'
-                  % ended[-1][4])
+            check(ended[-1].startswith("Done."), 'the end of the run is spoken: "%s"' % ended[-1])
         events.clear()
         press_keys("Copy practice", "x", "Return")
-        scored = wait_for("the score spoken", lambda: [
-            e for e in events if e[0] == "object:state-changed:showing" and e[1] == 1
-            and e[3] == Atspi.Role.NOTIFICATION])
+        scored = wait_for("the score spoken", announcements)
         if scored:
-            check(scored[-1][4].startswith("Accuracy "), 'the score is spoken: "%s"'
-                  % scored[-1][4])
+            check(scored[-1].startswith("Accuracy "), 'the score is spoken: "%s"' % scored[-1])
         result = find(practice, lambda o: o.name == "Result")
         refresh(result)
         check(result.description.startswith("Group 1 "),
@@ -459,20 +462,12 @@ if practice is not None:
         check(len(charts) == 2 and all(c.name and c.description for c in charts),
               "two charts, each named and summarised: "
               + "; ".join("%s: %s" % (c.name, c.description) for c in charts))
-        check(any(c.description == "Accuracy over 1 run: %s" % c.description.split(": ")[-1]
-                  for c in charts), "the runs chart sums up the one run")
+        check(any(c.description.startswith("Accuracy over 1 run: ") for c in charts),
+              "the runs chart sums up the one run")
         check(sorted(t.name for t in tables) == sorted(c.name for c in charts)
               and all(t.description for t in tables),
               "a table beside each chart, with the same summary")
-        focused = []
-        for _ in range(6):
-            events.clear()
-            press_keys("Copy practice", "Tab")
-            got = wait_for("the focus to move on Tab", lambda: [
-                e for e in events if e[0] == "object:state-changed:focused" and e[1] == 1],
-                deadline=10)
-            if got:
-                focused.append((got[-1][3], got[-1][4]))
+        focused = tab_round("Copy practice", 8)
         check(sum(1 for r, _ in focused if r == Atspi.Role.TABLE) >= 2,
               "Tab reaches both tables: " + " | ".join(n for _, n in focused))
 
@@ -486,5 +481,5 @@ if check(exit_item is not None, "File > Exit"):
 
 for f in failures:
     print("failed: " + f.split("\n")[0])
-print("checks: %d passed, %d failed" % (passes, len(failures)))
+print("accessibility checks that passed: %d; that failed: %d" % (passes, len(failures)))
 sys.exit(1 if failures else 0)
