@@ -42,15 +42,26 @@ public:
 
     QString text(QAccessible::Text t) const override {
         if (t == QAccessible::Value)
-            return QString::number(scale().value());
+            return currentValue().toString();
         return QAccessibleWidget::text(t);
     }
 
-    QVariant currentValue() const override { return scale().value(); }
-    void setCurrentValue(const QVariant& value) override { scale().setValue(value.toDouble()); }
-    QVariant maximumValue() const override { return scale().maximum(); }
-    QVariant minimumValue() const override { return scale().minimum(); }
-    QVariant minimumStepSize() const override { return scale().step; }
+    QVariant currentValue() const override {
+        return ask([](auto& s) { return s.value(); });
+    }
+    void setCurrentValue(const QVariant& value) override {
+        if (const AccessibleScale* s = scale())
+            s->setValue(value.toDouble());
+    }
+    QVariant maximumValue() const override {
+        return ask([](auto& s) { return s.maximum(); });
+    }
+    QVariant minimumValue() const override {
+        return ask([](auto& s) { return s.minimum(); });
+    }
+    QVariant minimumStepSize() const override {
+        return ask([](auto& s) { return s.step; });
+    }
 
     QStringList actionNames() const override {
         QStringList names = QAccessibleWidget::actionNames();
@@ -59,16 +70,25 @@ public:
         return names;
     }
     void doAction(const QString& name) override {
-        if (name == increaseAction())
-            scale().stepBy(+1);
-        else if (name == decreaseAction())
-            scale().stepBy(-1);
+        const AccessibleScale* s = scale();
+        if (s && name == increaseAction())
+            s->stepBy(+1);
+        else if (s && name == decreaseAction())
+            s->stepBy(-1);
         else
             QAccessibleWidget::doAction(name);
     }
 
 private:
-    const AccessibleScale& scale() const { return HolderOf(object())->scale; }
+    // None while the bar is being taken down, its children already gone.
+    const AccessibleScale* scale() const {
+        const ScaleHolder* holder = HolderOf(object());
+        return holder ? &holder->scale : nullptr;
+    }
+    template <class Ask> QVariant ask(Ask question) const {
+        const AccessibleScale* s = scale();
+        return s ? QVariant(question(*s)) : QVariant();
+    }
 };
 
 QAccessibleInterface* Factory(const QString&, QObject* object) {

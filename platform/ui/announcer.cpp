@@ -22,7 +22,6 @@ void Announcer::announce(const QString& text) {
     hide();
     setAccessibleName(text);
     show();
-    raise();
     emit announced(text);
 }
 
