@@ -286,8 +286,9 @@ def check_keys(layout):
             wrong.append("%s is '%s' / '%s', not '%s' / '%s'"
                          % (button, obj.name, obj.description, name, description))
         # The code book's own sign, in words, and its character, apart from the table's
-        # wording: the name is the character (or its word), the sign is in the description.
-        if sign and sign_words(sign) not in obj.description:
+        # wording: the name is the character (or its word), the description opens with the
+        # sign.
+        if sign and not obj.description.startswith(sign_words(sign) + "."):
             wrong.append("%s does not tell its sign %s" % (button, sign))
         if not sign and "only in the Russian layout" not in obj.description:
             wrong.append("%s does not say it sounds only in the Russian layout" % button)
