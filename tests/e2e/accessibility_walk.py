@@ -87,8 +87,8 @@ def wait_for(what, condition, deadline=DEADLINE):
 
 def running():
     try:
-        os.kill(PID, 0)
-        return True
+        with open("/proc/%d/stat" % PID) as stat:
+            return stat.read().rsplit(")", 1)[1].split()[0] != "Z"  # a zombie has ended
     except OSError:
         return False
 
@@ -307,7 +307,8 @@ def key_named(name):
 
 key_a = key_named("A")
 if check(key_a is not None, 'a key named "A"'):
-    sounding(lambda: do_action(key_a, "Press"), 'pressing "A" by its action')
+    sounding(lambda: print('        (the press came back after %.2f s)' % do_action(key_a, "Press")),
+             'pressing "A" by its action')
 
 # The tempo control reads the figure the window shows, and "increase" makes it faster.
 tempo = find(main, lambda o: o.getRoleName() == "scroll bar" and o.name == "Tempo")
@@ -474,11 +475,13 @@ if practice is not None:
 
 # --- the end --------------------------------------------------------------------------------
 
+# Exit opens nothing: what counts is that the trainer ends, by itself.
 if check(exit_item is not None, "File > Exit"):
+    start = time.monotonic()
     took = do_action(exit_item, "Press")
-    check(took < ACTION_LIMIT, "File > Exit returns within %.0f s (took %.2f s)"
-          % (ACTION_LIMIT, took))
-    wait_for("the trainer to end", lambda: not running(), deadline=20)
+    if wait_for("the trainer to end", lambda: not running(), deadline=20):
+        check(True, "File > Exit ends the trainer: the action came back after %.2f s, the "
+              "program ended after %.2f s" % (took, time.monotonic() - start))
 
 for f in failures:
     print("failed: " + f.split("\n")[0])
