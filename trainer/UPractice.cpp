@@ -2,7 +2,9 @@
 // is checked group by group, and each checked run goes into the history shown as charts.
 #include "UPractice.h"
 
+#include "chart_table.h"
 #include "farnsworth.h"
+#include "practice_accessibility.h"
 #include "practice_chart.h"
 #include "practice_draw.h"
 #include "practice_progress.h"
@@ -143,6 +145,7 @@ TFPractice::TFPractice(TFKelvo& main)
     setRunning(false);
     LState->setText(QStringLiteral("Press \"Start\" and type the groups as you hear them."));
     resize(600, 560);
+    ApplyPracticeAccessibility(*this);
 }
 
 TFPractice::~TFPractice() = default;
@@ -253,8 +256,8 @@ void TFPractice::buildProgressPage(QWidget* page) {
     ChartCharacters = new CharacterChart(page);
     LSuggestion = MakeLabel(page, "LSuggestion");
     LProgressNote = MakeLabel(page, "LProgressNote");
-    layout->addWidget(ChartRuns, 1);
-    layout->addWidget(ChartCharacters, 1);
+    layout->addLayout(ChartBesideTable(ChartRuns, new ChartTable(ChartRuns, page)), 1);
+    layout->addLayout(ChartBesideTable(ChartCharacters, new ChartTable(ChartCharacters, page)), 1);
     layout->addWidget(LSuggestion);
     layout->addWidget(LProgressNote);
 }
@@ -475,6 +478,7 @@ void TFPractice::BCheckClick() {
         saveRecord(heard, *result_);
     refreshProgress();
     LState->setText(QStringLiteral("Checked. Press \"Start\" for the next run."));
+    SpeakPracticeResult(*this);
 }
 
 void TFPractice::showResult(const PracticeResult& result, double seconds) {

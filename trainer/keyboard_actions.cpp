@@ -3,9 +3,9 @@
 
 namespace kelvo {
 
-void KeyboardActions::showPicture(Sign sign) {
+void KeyboardActions::showPicture(Key key, Layout layout, Sign sign) {
     if (keyer_.state().ShowSigns == 1)
-        host_.setSignPicture(SignPicture(sign));
+        host_.setSignPicture(SignPicture(sign), key, layout);
 }
 
 bool KeyboardActions::hashRuleApplies() const {
@@ -25,17 +25,17 @@ void KeyboardActions::Click(Key key) {
         }
         const Sign sign = entry.signFor(layout);
         keyer_.PlaySign(sign);
-        showPicture(sign); // after the sound: nothing shows if sounding failed
+        showPicture(key, layout, sign); // after the sound: nothing shows if sounding failed
         break;
     }
     case ButtonGroup::SharedSign:
-        showPicture(entry.latinSign);
+        showPicture(key, layout, entry.latinSign);
         keyer_.PlaySign(entry.latinSign);
         break;
     case ButtonGroup::RussianOnly:
         if (layout == Layout::Lat)
             return;
-        showPicture(entry.russianSign);
+        showPicture(key, layout, entry.russianSign);
         keyer_.PlaySign(entry.russianSign);
         break;
     }

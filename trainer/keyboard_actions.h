@@ -15,8 +15,9 @@ public:
     virtual ~KeyboardHost() = default;
     // The layout the layout label shows; read anew at every action.
     virtual Layout currentLayout() const = 0;
-    // Puts the picture into the sign-picture label.
-    virtual void setSignPicture(const std::string& picture) = 0;
+    // Puts the picture of the key's sign, as sounded in the layout, into the sign-picture
+    // label.
+    virtual void setSignPicture(const std::string& picture, Key key, Layout layout) = 0;
     // The last character of the editor's text, line breaks counted; none when empty.
     virtual std::optional<char32_t> lastEditorCharacter() const = 0;
     // Empties the editor as one edit that undo brings back.
@@ -32,7 +33,7 @@ public:
 
 private:
     bool hashRuleApplies() const;
-    void showPicture(Sign sign);
+    void showPicture(Key key, Layout layout, Sign sign);
 
     Keyer& keyer_;
     KeyboardHost& host_;

@@ -63,6 +63,7 @@ AccuracyChart::AccuracyChart(QWidget* parent)
 void AccuracyChart::setRuns(std::vector<double> accuracy) {
     runs_ = std::move(accuracy);
     update();
+    emit dataChanged();
 }
 
 bool AccuracyChart::paintPlot(QPainter& painter, const QRect& plot) {
@@ -116,6 +117,7 @@ QColor CharacterChart::noDataColor() const {
 void CharacterChart::setCharacters(std::vector<CharacterAccuracy> characters) {
     characters_ = std::move(characters);
     update();
+    emit dataChanged();
 }
 
 bool CharacterChart::paintPlot(QPainter& painter, const QRect& plot) {

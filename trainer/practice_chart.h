@@ -22,6 +22,10 @@ public:
     const QString& emptyText() const { return emptyText_; }
     const QString& title() const { return title_; }
 
+signals:
+    // New values to show.
+    void dataChanged();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     // Paints the values inside the plot area; returns false when there is nothing to show.

@@ -4,6 +4,7 @@
 
 #include "export_runner.h"
 #include "install_paths.h"
+#include "main_window_accessibility.h"
 #include "rtf/text_document.h"
 #include "rtf/text_file.h"
 #include "sound_controls.h"
@@ -108,6 +109,7 @@ TFKelvo::TFKelvo(audio::AudioSink& sink, QWidget* parent)
     buildMenu();
     setTabOrder();
     connectHandlers();
+    accessibility_ = new MainWindowAccessibility(*this);
 
     move(90, 107);
     resize(609, 262); // the outer 617 x 289 of the design, less its frame
@@ -209,7 +211,7 @@ void TFKelvo::buildControls(QWidget* client) {
 }
 
 void TFKelvo::buildMenu() {
-    Mfile = menuBar()->addMenu(QStringLiteral("File"));
+    Mfile = menuBar()->addMenu(QStringLiteral("&File"));
     Mfile->setObjectName(QStringLiteral("Mfile"));
     MFOpen = Mfile->addAction(QStringLiteral("Open ..."));
     MFOpen->setObjectName(QStringLiteral("MFOpen"));
@@ -225,7 +227,7 @@ void TFKelvo::buildMenu() {
     MPractice->setObjectName(QStringLiteral("MPractice"));
     MPCopy = MPractice->addAction(QStringLiteral("Copy practice ..."));
     MPCopy->setObjectName(QStringLiteral("MPCopy"));
-    MHelp = menuBar()->addMenu(QStringLiteral("Help"));
+    MHelp = menuBar()->addMenu(QStringLiteral("&Help"));
     MHelp->setObjectName(QStringLiteral("MHelp"));
     MHHelp = MHelp->addAction(QStringLiteral("Help"));
     MHHelp->setObjectName(QStringLiteral("MHHelp"));
@@ -316,12 +318,17 @@ void TFKelvo::setRunning(bool running) {
 }
 
 void TFKelvo::stopSound() {
+    if (!queue_.busy())
+        return;
     queue_.stop();
+    accessibility().announce(QStringLiteral("stopped"));
 }
 
 void TFKelvo::setLabel(QLabel* label, const QString& caption) {
     label->setText(caption);
     label->adjustSize(); // labels size themselves to their caption
+    if (label == LRL && accessibility_)
+        accessibility_->showLayout(currentLayout());
 }
 
 // Start-up and the sound controls -----------------------------------------------------
@@ -468,7 +475,7 @@ void TFKelvo::Exit1Click() {
 
 void TFKelvo::closeEvent(QCloseEvent* event) {
     // Everything ends at once: the sound, a run, an export.
-    stopSound();
+    queue_.stop();
     if (export_)
         export_->cancel();
     QMainWindow::closeEvent(event);
@@ -647,9 +654,12 @@ void TFKelvo::setLayout(Layout layout) {
     setLabel(LRL, QString::fromLatin1(caption.data(), static_cast<int>(caption.size())));
 }
 
-void TFKelvo::setSignPicture(const std::string& picture) {
-    // Shown when the sound reaches this point, not when it is rendered ahead of it.
-    queue_.atEnd([this, caption = QString::fromStdString(picture)] { setLabel(LMGr, caption); });
+void TFKelvo::setSignPicture(const std::string& picture, Key key, Layout layout) {
+    // Shown, and spoken, when the sound reaches this point, not when it is rendered ahead.
+    queue_.atEnd([this, caption = QString::fromStdString(picture), key, layout] {
+        setLabel(LMGr, caption);
+        accessibility().signSounded(key, layout);
+    });
 }
 
 const std::u32string& TFKelvo::editorLines() const {

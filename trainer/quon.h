@@ -31,6 +31,7 @@ class QTextEdit;
 namespace kelvo {
 
 class ExportRunner;
+class MainWindowAccessibility;
 class TFAbout;
 class TFHelp;
 class TFPractice;
@@ -142,6 +143,10 @@ public:
     TFPractice* practiceWindow() const {
         return FPractice;
     }
+    // What screen readers are told: names, spoken signs and statuses.
+    MainWindowAccessibility& accessibility() const {
+        return *accessibility_;
+    }
 
     // Opens a file dialog and returns at once; `chosen` runs with the name once one is
     // chosen. Tests replace it.
@@ -180,7 +185,7 @@ private:
 
     // KeyboardHost
     Layout currentLayout() const override;
-    void setSignPicture(const std::string& picture) override;
+    void setSignPicture(const std::string& picture, Key key, Layout layout) override;
     std::optional<char32_t> lastEditorCharacter() const override;
     void emptyEditor() override; // also the training's
     // TransmissionHost
@@ -207,6 +212,7 @@ private:
     TFAbout* FAbout = nullptr;
     TFHelp* FHelp = nullptr;
     TFPractice* FPractice = nullptr; // made on first use
+    MainWindowAccessibility* accessibility_ = nullptr;
     DialogRunner runDialog_;
     ExportRunner* export_ = nullptr; // while an export runs
     bool shown_ = false;

@@ -60,7 +60,7 @@ public:
 private:
     // KeyboardHost
     Layout currentLayout() const override { return layout_; }
-    void setSignPicture(const std::string&) override {}
+    void setSignPicture(const std::string&, Key, Layout) override {}
     std::optional<char32_t> lastEditorCharacter() const override;
     void emptyEditor() override { text_ = U"\r\n"; }
     // TransmissionHost

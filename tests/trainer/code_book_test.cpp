@@ -17,7 +17,7 @@ using test::SignListener;
 class FakeWindow : public KeyboardHost {
 public:
     Layout currentLayout() const override { return layout; }
-    void setSignPicture(const std::string& p) override { picture = p; }
+    void setSignPicture(const std::string& p, Key, Layout) override { picture = p; }
     std::optional<char32_t> lastEditorCharacter() const override {
         if (editor.empty())
             return std::nullopt;

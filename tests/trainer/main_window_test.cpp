@@ -181,12 +181,15 @@ private slots:
     // Where each control stands is in everyControlInItsPlace; here the menu and resizing.
     void layoutOfTheKeyboard() {
         QCOMPARE(w->menuBar()->actions().size(), 3); // with "Practice", beyond the design
-        QCOMPARE(w->Mfile->title(), QStringLiteral("File"));
+        // Alt+F and Alt+H, beyond the design.
+        QCOMPARE(w->Mfile->title(), QStringLiteral("&File"));
+        QCOMPARE(w->MHelp->title(), QStringLiteral("&Help"));
         QStringList items;
         for (QAction* a : w->Mfile->actions() + w->MHelp->actions())
             items << (a->isSeparator() ? QStringLiteral("-") : a->text());
+        // "Speak signs" is beyond the design too.
         QCOMPARE(items, QStringList({"Open ...", "Save as ...", "Export sound ...", "-", "Exit",
-                                     "Help", "About"}));
+                                     "Help", "About", "-", "Speak signs"}));
 
         // Controls keep their places when the window is resized.
         w->resize(900, 500);

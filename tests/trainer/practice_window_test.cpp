@@ -167,9 +167,9 @@ private slots:
     void menuOpensOneWindowThatKeepsItsSettings() {
         const QList<QAction*> menus = w->menuBar()->actions();
         QCOMPARE(menus.size(), 3);
-        QCOMPARE(menus[0]->text(), QStringLiteral("File"));
+        QCOMPARE(menus[0]->text(), QStringLiteral("&File"));
         QCOMPARE(menus[1]->text(), QStringLiteral("&Practice"));
-        QCOMPARE(menus[2]->text(), QStringLiteral("Help"));
+        QCOMPARE(menus[2]->text(), QStringLiteral("&Help"));
         QCOMPARE(w->MPCopy->text(), QStringLiteral("Copy practice ..."));
         QCOMPARE(p->windowTitle(), QStringLiteral("Copy practice"));
         QVERIFY(!p->isModal());

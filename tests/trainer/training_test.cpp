@@ -163,7 +163,7 @@ TEST(TrainingTest, RussianLettersSoundTheirCodeBookSigns) {
         }
         void wordGap() override {}
         Layout currentLayout() const override { return layout; }
-        void setSignPicture(const std::string&) override {}
+        void setSignPicture(const std::string&, Key, Layout) override {}
         std::optional<char32_t> lastEditorCharacter() const override { return std::nullopt; }
     } window;
     window.keyer.SetStartupValues();

@@ -44,7 +44,7 @@ public:
     void reportTooShort(const std::string& message) override { refusal = message; }
 
     Layout currentLayout() const override { return layout; }
-    void setSignPicture(const std::string& p) override { picture = p; }
+    void setSignPicture(const std::string& p, Key, Layout) override { picture = p; }
     std::optional<char32_t> lastEditorCharacter() const override {
         if (lines.empty() || (lines.size() == 1 && lines[0].empty()))
             return std::nullopt;
