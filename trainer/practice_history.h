@@ -1,6 +1,7 @@
 // The practice history: one tab-separated line per checked run, only ever appended.
 #pragma once
 
+#include "history_file.h"
 #include "practice_lessons.h"
 
 #include <optional>
@@ -48,9 +49,6 @@ PracticeHistory LoadHistory(const std::string& path);
 // file when needed, so a crash leaves either the line or nothing. A write cut short (a
 // full disk) is taken back. Throws std::runtime_error with a message for the learner.
 void AppendRecord(const std::string& path, const PracticeRecord& record);
-
-// The text as UTF-8.
-std::string ToUtf8(std::u32string_view text);
 
 // The sent groups of a record.
 std::vector<std::u32string> SentGroups(const PracticeRecord& record);
