@@ -1,6 +1,8 @@
 // The signs of a layout both ways: the sign a character is sent with, and what a sign reads as.
 #include "layout_signs.h"
 
+#include "practice_lessons.h"
+
 namespace kelvo {
 
 namespace {
@@ -30,12 +32,18 @@ std::optional<Sign> SignOf(char32_t c, Layout layout) {
 }
 
 std::optional<char32_t> CharacterOf(std::string_view code, Layout layout) {
+    std::optional<char32_t> found;
     for (const CodeBookEntry& entry : CodeBook::Entries()) {
         const Sign sign = entry.signFor(layout);
-        if (!sign.code.empty() && sign.code == code)
-            return CharacterIn(entry, layout);
+        if (sign.code.empty() || sign.code != code)
+            continue;
+        const char32_t c = CharacterIn(entry, layout);
+        // Of Ь and Ъ the one copy practice takes both for.
+        if (HeardAs(c) == c)
+            return c;
+        found = found.value_or(c);
     }
-    return std::nullopt;
+    return found;
 }
 
 char32_t ReadBackAs(char32_t c, Layout layout) {

@@ -13,8 +13,9 @@ namespace kelvo {
 std::optional<Sign> SignOf(char32_t c, Layout layout);
 
 // What a sign reads as in the layout: capitals for letters. Where two characters share
-// a sign in the Russian layout ("№" and "/", "(" and ")", "Ь" and "Ъ"), the first in
-// keyboard order. Nothing for a sign the layout does not have.
+// a sign in the Russian layout, "Ь" (not "Ъ", as copy practice hears it), "№" (not
+// "/") and "(" (not ")"), the first in keyboard order but for Ь. Nothing for a sign the
+// layout does not have.
 std::optional<char32_t> CharacterOf(std::string_view code, Layout layout);
 
 // The character a sent character is read back as: the same for all that share its sign.

@@ -27,9 +27,11 @@ constexpr double kMostCost = 6.0;
 // the most steps it moves at once.
 constexpr double kDrift = 0.06;
 constexpr int kLargestMove = 10;
-// Before anything is heard: a dot about that of 15 wpm, held loosely, which only
-// settles what a first lone mark is.
-constexpr double kLikelyDotMicros = 80'000;
+// Before anything is heard: a dot about that of 5 wpm, held loosely, which only settles
+// what a first lone mark is: a dot, unless it is longer than a dash at 5 wpm could be
+// taken for. Read as a dot, a dash only delays the first characters until later marks
+// settle the speed; a dot read as a dash would show wrong characters meanwhile.
+constexpr double kLikelyDotMicros = 240'000;
 constexpr double kLikelySpread = 1.2;
 
 // The space that ends a character or a word: the middle, on the log scale, between an
