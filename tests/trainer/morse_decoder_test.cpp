@@ -166,15 +166,11 @@ TEST(MorseDecoder, AChangeOfSpeedByHalfAgainIsFollowedWithinFiveCharacters) {
     for (const TextCase& text : kTexts)
         for (int dotMs : kDotsMs)
             for (double factor : kFactors) {
+                constexpr int change = 100; // the first character keyed at the new speed
                 Sender sender{KeyTime{dotMs * 1000}, 0.25, BaseSeed() + static_cast<unsigned>(dotMs),
-                              text.text.size() / 2, factor};
+                              change, factor};
                 const auto elements = test::KeyText(text.text, text.layout, sender);
                 const Decoded decoded = Decode(elements, text.layout);
-                // The index of the first character keyed at the new speed.
-                const std::u32string before = test::ReadBack(text.text.substr(0, sender.changeAt),
-                                                             text.layout);
-                const auto change = static_cast<int>(
-                    before.size() - std::count(before.begin(), before.end(), U' '));
 
                 // The last character read wrong, after the keying and live, counted from
                 // the change.

@@ -2,6 +2,7 @@
 #include "sending_fixture.h"
 
 #include "layout_signs.h"
+#include "timing_analysis.h"
 
 #include <cmath>
 
@@ -10,32 +11,12 @@ namespace kelvo::test {
 std::vector<KeyedElement> KeyText(std::u32string_view text, Layout layout, const Sender& sender) {
     std::mt19937 engine(sender.seed);
     std::uniform_real_distribution<double> stray(1.0 - sender.stray, 1.0 + sender.stray);
-    std::vector<KeyedElement> elements;
-    auto add = [&](ElementKind kind, KeyTime dot) {
-        const double length = IdealDots(kind) * static_cast<double>(dot.count()) * stray(engine);
-        elements.push_back({kind, KeyTime{std::llround(length)}});
-    };
-    bool wordEnds = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const KeyTime dot =
-            i >= sender.changeAt
-                ? KeyTime{std::llround(static_cast<double>(sender.dot.count()) * sender.changeFactor)}
-                : sender.dot;
-        if (text[i] == U' ') {
-            wordEnds = true;
-            continue;
-        }
-        const auto sign = SignOf(text[i], layout);
-        if (!sign)
-            continue;
-        if (!elements.empty())
-            add(wordEnds ? ElementKind::WordGap : ElementKind::CharacterGap, dot);
-        wordEnds = false;
-        for (std::size_t e = 0; e < sign->size(); ++e) {
-            if (e > 0)
-                add(ElementKind::ElementGap, dot);
-            add(sign->isDash(e) ? ElementKind::Dash : ElementKind::Dot, dot);
-        }
+    std::vector<KeyedElement> elements = IdealElements(text, layout, sender.dot);
+    std::size_t character = 0;
+    for (KeyedElement& e : elements) {
+        character += e.kind == ElementKind::CharacterGap || e.kind == ElementKind::WordGap;
+        const double factor = character >= sender.changeAt ? sender.changeFactor : 1.0;
+        e.length = KeyTime{std::llround(static_cast<double>(e.length.count()) * factor * stray(engine))};
     }
     return elements;
 }

@@ -17,7 +17,7 @@ struct Sender {
     KeyTime dot{80'000};
     double stray = 0.0;
     std::uint32_t seed = 1;
-    std::size_t changeAt = SIZE_MAX; // index into the text
+    std::size_t changeAt = SIZE_MAX; // counting the characters keyed, blanks not
     double changeFactor = 1.0;       // the dot is multiplied by it from there
 };
 
