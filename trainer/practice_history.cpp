@@ -57,14 +57,7 @@ std::optional<PracticeRecord> ParseRecord(std::string_view line) {
 }
 
 PracticeHistory LoadHistory(const std::string& path) {
-    PracticeHistory loaded;
-    loaded.skipped = history::ReadLines(path, kHeader, [&](std::string_view line) {
-        auto record = ParseRecord(line);
-        if (record)
-            loaded.records.push_back(std::move(*record));
-        return record.has_value();
-    });
-    return loaded;
+    return history::ReadRecords<PracticeRecord>(path, kHeader, ParseRecord);
 }
 
 void AppendRecord(const std::string& path, const PracticeRecord& record) {

@@ -36,10 +36,8 @@ std::string FormatRecord(const PracticeRecord& record);
 // A line back as a record; nothing when it is not one of ours or is damaged.
 std::optional<PracticeRecord> ParseRecord(std::string_view line);
 
-struct PracticeHistory {
-    std::vector<PracticeRecord> records; // oldest first
-    int skipped = 0;                     // lines that are not records; left in the file
-};
+// The records, oldest first, and how many lines were not records (left in the file).
+using PracticeHistory = history::Records<PracticeRecord>;
 
 // A missing file is an empty history. Throws std::runtime_error when the file is there
 // but cannot be read.

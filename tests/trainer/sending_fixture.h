@@ -5,9 +5,19 @@
 #include "code_book.h"
 
 #include <cstdint>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
+
+namespace kelvo {
+
+// Edges as test failures print them: "down@1000us".
+inline void PrintTo(const KeyEdge& edge, std::ostream* out) {
+    *out << (edge.down ? "down@" : "up@") << edge.at.count() << "us";
+}
+
+} // namespace kelvo
 
 namespace kelvo::test {
 

@@ -74,7 +74,7 @@ TEST(TimingAnalysis, FiguresOfAnEvenSenderAreTheIdealOnes) {
         EXPECT_DOUBLE_EQ(f.of(kind).mean, IdealDots(kind));
         EXPECT_DOUBLE_EQ(f.of(kind).spread, 0);
     }
-    EXPECT_DOUBLE_EQ(f.unevenness, 0);
+    EXPECT_DOUBLE_EQ(f.timingSpread, 0);
     EXPECT_EQ(TimingAdvice(f), "Your timing is good; keep it so.");
 }
 
@@ -136,7 +136,7 @@ TEST(TimingAnalysis, AdviceNamesTheLargestFaultEvenWhenItFooledTheDecoder) {
             e.length = (longer = !longer) ? 39 * kDot / 10 : 21 * kDot / 10;
     const TimingFigures f = Heard(uneven, kText);
     EXPECT_NEAR(f.dashes.mean, 3, 0.1);
-    EXPECT_GT(f.unevenness, 10) << "dashes 30 percent off their mean, the rest even";
+    EXPECT_GT(f.timingSpread, 10) << "dashes 30 percent off their mean, the rest even";
     EXPECT_EQ(TimingAdvice(f), "Your dashes vary by 0.9 dots; keep them even.");
 }
 

@@ -40,6 +40,27 @@ std::vector<std::string_view> SplitFields(std::string_view line);
 int ReadLines(const std::string& path, std::string_view header,
               const std::function<bool(std::string_view)>& take);
 
+// The records of a history file, oldest first, and how many lines were not records (they
+// stay in the file).
+template <typename Record> struct Records {
+    std::vector<Record> records;
+    int skipped = 0;
+};
+
+// Reads a history file with `parse`, which gives a std::optional<Record> for a line; as
+// ReadLines.
+template <typename Record, typename Parse>
+Records<Record> ReadRecords(const std::string& path, std::string_view header, Parse parse) {
+    Records<Record> loaded;
+    loaded.skipped = ReadLines(path, header, [&](std::string_view line) {
+        auto record = parse(line);
+        if (record)
+            loaded.records.push_back(std::move(*record));
+        return record.has_value();
+    });
+    return loaded;
+}
+
 // Appends the line as one whole line with a single write, creating the folder and the
 // file (with the header) when needed, so a crash leaves either the line or nothing. A
 // write cut short (a full disk) is taken back. Throws std::runtime_error with a message

@@ -130,7 +130,8 @@ void MorseDecoder::KeyUp(KeyTime at) {
 }
 
 void MorseDecoder::AdvanceTo(KeyTime now) {
-    now_ = std::max(now_, now);
+    if (!finished_)
+        now_ = std::max(now_, now);
 }
 
 void MorseDecoder::Finish() {
@@ -206,13 +207,11 @@ std::optional<KeyTime> MorseDecoder::Dot() const {
 std::optional<ElementKind> MorseDecoder::OpenGapKind() const {
     if (down_ || !anyMark_)
         return std::nullopt;
-    if (finished_)
-        return ElementKind::CharacterGap;
     const double gap = static_cast<double>((now_ - lastEdge_).count());
     const double dot = DotMicros(BestStep());
     if (gap >= kWordEnds * dot)
         return ElementKind::WordGap;
-    if (gap >= kCharacterEnds * dot)
+    if (gap >= kCharacterEnds * dot || finished_)
         return ElementKind::CharacterGap;
     return std::nullopt;
 }

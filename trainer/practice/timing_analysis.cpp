@@ -137,7 +137,7 @@ template <typename Figures> auto& SpreadOf(Figures& figures, ElementKind kind) {
 
 } // namespace
 
-const TimingSpread& TimingFigures::of(ElementKind kind) const {
+const ElementTiming& TimingFigures::of(ElementKind kind) const {
     return SpreadOf(*this, kind);
 }
 
@@ -166,7 +166,7 @@ TimingFigures AnalyseTiming(const std::vector<KeyedElement>& elements, std::opti
     double unevenSum = 0;
     int unevenCount = 0;
     for (ElementKind kind : kKinds) {
-        TimingSpread s;
+        ElementTiming s;
         double sum = 0;
         for (const KeyedElement& e : elements)
             if (e.kind == kind && counted(e)) {
@@ -190,7 +190,7 @@ TimingFigures AnalyseTiming(const std::vector<KeyedElement>& elements, std::opti
     }
     if (figures.dots.count > 0 && figures.dashes.count > 0)
         figures.dashDotRatio = figures.dashes.mean / figures.dots.mean;
-    figures.unevenness = unevenCount > 0 ? 100 * std::sqrt(unevenSum / unevenCount) : 0;
+    figures.timingSpread = unevenCount > 0 ? 100 * std::sqrt(unevenSum / unevenCount) : 0;
     return figures;
 }
 
@@ -200,7 +200,7 @@ std::string TimingAdvice(const TimingFigures& figures) {
     std::optional<ElementKind> worst;
     double worstOff = std::log(1 + kOffIdeal);
     for (ElementKind kind : kKinds) {
-        const TimingSpread& s = figures.of(kind);
+        const ElementTiming& s = figures.of(kind);
         const double off = s.count > 0 ? std::abs(std::log(s.mean / IdealDots(kind))) : 0;
         if (off > worstOff) {
             worst = kind;
@@ -214,7 +214,7 @@ std::string TimingAdvice(const TimingFigures& figures) {
 
     double worstUneven = kUneven;
     for (ElementKind kind : kKinds) {
-        const TimingSpread& s = figures.of(kind);
+        const ElementTiming& s = figures.of(kind);
         if (kind != ElementKind::WordGap && s.count > 1 && s.spread / s.mean > worstUneven) {
             worst = kind;
             worstUneven = s.spread / s.mean;

@@ -23,12 +23,12 @@ std::vector<KeyedElement> MeantAs(const std::vector<KeyedElement>& keyed,
                                   std::u32string_view target, Layout layout);
 
 // One kind of element: how many, and their mean and standard deviation in dots.
-struct TimingSpread {
+struct ElementTiming {
     int count = 0;
     double mean = 0;
     double spread = 0;
 
-    bool operator==(const TimingSpread&) const = default;
+    bool operator==(const ElementTiming&) const = default;
 };
 
 // Spaces longer than this many word gaps are pauses, not part of the sending.
@@ -37,13 +37,13 @@ inline constexpr double kPauseWordGaps = 3.0;
 struct TimingFigures {
     KeyTime dot{0}; // the learner's own: the mean of their dots
     double wpm = 0; // of that dot
-    TimingSpread dots, dashes, elementGaps, characterGaps, wordGaps;
+    ElementTiming dots, dashes, elementGaps, characterGaps, wordGaps;
     double dashDotRatio = 0; // 0 unless there are dots and dashes
     // How uneven the marks and the gaps within words are: the root mean square of each
     // one's departure from the mean of its kind, in percent of that mean.
-    double unevenness = 0;
+    double timingSpread = 0;
 
-    const TimingSpread& of(ElementKind kind) const;
+    const ElementTiming& of(ElementKind kind) const;
 };
 
 // The figures of the elements. Without dots, `dot` (the decoder's) is the unit; without
