@@ -1,6 +1,7 @@
 // What sending practice asks the learner to key: its modes, where texts come from, the texts.
 #include "sending_exercise.h"
 
+#include "named.h"
 #include "practice_draw.h"
 
 #include <algorithm>
@@ -9,27 +10,16 @@ namespace kelvo {
 
 namespace {
 
-constexpr SendingMode kModes[] = {SendingMode::Free, SendingMode::Text, SendingMode::Echo};
+constexpr std::array<std::string_view, 3> kModeNames{"free", "text", "echo"};
 
 } // namespace
 
 std::string_view SendingModeName(SendingMode mode) {
-    switch (mode) {
-    case SendingMode::Free:
-        return "free";
-    case SendingMode::Text:
-        return "text";
-    case SendingMode::Echo:
-        break;
-    }
-    return "echo";
+    return NameOf(mode, kModeNames);
 }
 
 std::optional<SendingMode> ParseSendingMode(std::string_view name) {
-    for (SendingMode mode : kModes)
-        if (SendingModeName(mode) == name)
-            return mode;
-    return std::nullopt;
+    return ValueNamed<SendingMode>(name, kModeNames);
 }
 
 std::string SendingSourceName(const SendingSource& source) {

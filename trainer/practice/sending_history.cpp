@@ -3,6 +3,7 @@
 
 #include "history_file.h"
 #include "install_paths.h"
+#include "named.h"
 #include "rtf/code_page.h"
 
 #include <cmath>
@@ -16,16 +17,14 @@ constexpr std::string_view kHeader =
     "\tcharacter gap\tword gap\ttiming spread";
 constexpr std::size_t kFields = 14;
 
-constexpr SendingKey kKeys[] = {SendingKey::Straight, SendingKey::IambicA, SendingKey::IambicB};
+constexpr std::array<std::string_view, 3> kKeyNames{"straight", "iambic A", "iambic B"};
 
 // The timing figures: never negative, and no figure of a real keying comes near this.
 constexpr double kLargestFigure = 10'000;
 
 std::optional<Layout> ParseLayout(std::string_view name) {
-    for (Layout layout : {Layout::Lat, Layout::Rus})
-        if (LayoutCaption(layout) == name)
-            return layout;
-    return std::nullopt;
+    return ValueNamed<Layout>(name, std::array<std::string_view, 2>{LayoutCaption(Layout::Lat),
+                                                                    LayoutCaption(Layout::Rus)});
 }
 
 std::optional<double> Figure(std::string_view field) {
@@ -38,22 +37,11 @@ std::optional<double> Figure(std::string_view field) {
 } // namespace
 
 std::string_view SendingKeyName(SendingKey key) {
-    switch (key) {
-    case SendingKey::Straight:
-        return "straight";
-    case SendingKey::IambicA:
-        return "iambic A";
-    case SendingKey::IambicB:
-        break;
-    }
-    return "iambic B";
+    return NameOf(key, kKeyNames);
 }
 
 std::optional<SendingKey> ParseSendingKey(std::string_view name) {
-    for (SendingKey key : kKeys)
-        if (SendingKeyName(key) == name)
-            return key;
-    return std::nullopt;
+    return ValueNamed<SendingKey>(name, kKeyNames);
 }
 
 void SetTiming(SendingRecord& record, const TimingFigures& figures) {

@@ -3,6 +3,7 @@
 
 #include "history_file.h"
 #include "layout_signs.h"
+#include "named.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,21 +15,8 @@ namespace {
 constexpr ElementKind kKinds[] = {ElementKind::Dot, ElementKind::Dash, ElementKind::ElementGap,
                                   ElementKind::CharacterGap, ElementKind::WordGap};
 
-std::string_view KindName(ElementKind kind) {
-    switch (kind) {
-    case ElementKind::Dot:
-        return "dots";
-    case ElementKind::Dash:
-        return "dashes";
-    case ElementKind::ElementGap:
-        return "element gaps";
-    case ElementKind::CharacterGap:
-        return "character gaps";
-    case ElementKind::WordGap:
-        break;
-    }
-    return "word gaps";
-}
+constexpr std::array<std::string_view, 5> kKindNames{"dots", "dashes", "element gaps",
+                                                     "character gaps", "word gaps"};
 
 bool IsBlank(char32_t c) {
     return c == U' ' || c == U'\t' || c == U'\n' || c == U'\r' || c == U'\u00A0';
@@ -208,7 +196,7 @@ std::string TimingAdvice(const TimingFigures& figures) {
         }
     }
     if (worst)
-        return "Your " + std::string(KindName(*worst)) + " are " +
+        return "Your " + std::string(NameOf(*worst, kKindNames)) + " are " +
                history::Decimal(figures.of(*worst).mean) + " dots; aim for " +
                std::to_string(IdealDots(*worst)) + ".";
 
@@ -221,7 +209,7 @@ std::string TimingAdvice(const TimingFigures& figures) {
         }
     }
     if (worst)
-        return "Your " + std::string(KindName(*worst)) + " vary by " +
+        return "Your " + std::string(NameOf(*worst, kKindNames)) + " vary by " +
                history::Decimal(figures.of(*worst).spread) + " dots; keep them even.";
     return "Your timing is good; keep it so.";
 }

@@ -2,6 +2,8 @@
 // Q-codes and abbreviations.
 #include "word_lists.h"
 
+#include "named.h"
+
 namespace kelvo {
 
 namespace {
@@ -56,6 +58,9 @@ constexpr std::u32string_view kQCodes[] = {
     U"INFO", U"NR",   U"WPM",  U"TEMP", U"HPE",  U"CFM",  U"CL",   U"AS",   U"DR",   U"CPY",
 };
 
+constexpr std::array<std::string_view, 3> kListNames{"English words", "Russian words",
+                                                     "Q-codes and abbreviations"};
+
 } // namespace
 
 std::span<const std::u32string_view> Words(WordList list) {
@@ -71,22 +76,11 @@ std::span<const std::u32string_view> Words(WordList list) {
 }
 
 std::string_view WordListName(WordList list) {
-    switch (list) {
-    case WordList::English:
-        return "English words";
-    case WordList::Russian:
-        return "Russian words";
-    case WordList::QCodes:
-        break;
-    }
-    return "Q-codes and abbreviations";
+    return NameOf(list, kListNames);
 }
 
 std::optional<WordList> ParseWordList(std::string_view name) {
-    for (WordList list : kWordLists)
-        if (WordListName(list) == name)
-            return list;
-    return std::nullopt;
+    return ValueNamed<WordList>(name, kListNames);
 }
 
 Layout WordListLayout(WordList list) {
