@@ -1,5 +1,6 @@
 // A keying session as the sending window drives it: straight key, paddles, timer, finish.
 #include "keying_session.h"
+#include "sending_result.h"
 
 #include "sending_fixture.h"
 #include "utf8.h"
@@ -114,4 +115,51 @@ TEST(KeyingSession, AfterFinishNothingMoreIsKeyed) {
               (std::vector<KeyEdge>{{true, KeyTime{0}}, {false, KeyTime{60'000}}}));
     EXPECT_FALSE(session.NextDue());
     EXPECT_EQ(Utf8(session.Text()), "E");
+}
+
+TEST(SendingResult, CheckingAKeyingScoresItTimesItAndMakesItsHistoryLine) {
+    const KeyingOptions options{SendingKey::Straight, 20, false, Layout::Lat};
+    KeyingSession session(options);
+    const KeyTime dot{60'000};
+    // "PARIS CQ" at 20 wpm with its character gaps run together to 1.6 dots.
+    auto elements = test::KeyText(U"PARIS CQ", Layout::Lat, test::Sender{dot});
+    for (KeyedElement& e : elements)
+        if (e.kind == ElementKind::CharacterGap)
+            e.length = 16 * dot / 10;
+    const Keying keying = KeyingOf(elements, KeyTime{7'000'000});
+    for (const KeyEdge& edge : keying) {
+        RunTimerUntil(session, edge.at);
+        edge.down ? session.StraightDown(StraightInput::Mouse, edge.at)
+                  : session.StraightUp(StraightInput::Mouse, edge.at);
+    }
+    session.Finish(keying.back().at + KeyTime{2'000'000});
+
+    const SendingResult result = ResultOf(session, U"PARIS CQ");
+    EXPECT_NE(result.shown.find(U"*["), std::u32string::npos) << "characters ran together";
+    ASSERT_TRUE(result.check);
+    EXPECT_LT(result.check->accuracy(), 0.5);
+    EXPECT_EQ(result.advice, "Your character gaps are 1.6 dots; aim for 3.");
+    EXPECT_EQ(result.figures.dot, dot);
+    EXPECT_EQ(result.keyed, KeyingOf(elements)) << "the learner's strip from 0";
+    EXPECT_EQ(result.ideal, KeyingOf(IdealElements(U"PARIS CQ", Layout::Lat, dot)));
+
+    const SendingRecord text =
+        RecordOf(result, "2026-12-16T01:30:00Z", SendingMode::Text,
+                 PracticeSelection{PracticeSet::Lat, 0}, options, U"PARIS CQ");
+    EXPECT_EQ(text.target, U"PARIS CQ");
+    EXPECT_EQ(text.decoded, result.shown);
+    EXPECT_EQ(text.accuracy, 100 * result.check->accuracy());
+    EXPECT_NEAR(text.characterGap, 1.6, 1e-9);
+    EXPECT_EQ(text.key, SendingKey::Straight);
+    const auto parsed = ParseSendingRecord(FormatSendingRecord(text));
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(parsed->decoded, text.decoded);
+
+    // Free keying has no target, source or accuracy, whatever the window passes.
+    const SendingRecord free = RecordOf(ResultOf(session, U""), "2026-12-16T01:31:00Z",
+                                        SendingMode::Free, WordList::English, options, U"PARIS");
+    EXPECT_FALSE(free.source);
+    EXPECT_TRUE(free.target.empty());
+    EXPECT_FALSE(free.accuracy);
+    EXPECT_TRUE(ParseSendingRecord(FormatSendingRecord(free)));
 }

@@ -106,6 +106,8 @@ TEST(EchoDrill, RightMovesOnAndSpeedsUpWrongRepeatsAndSlowsDown) {
     EXPECT_EQ(drill.Answers()[0].wpm, 20);
     EXPECT_EQ(drill.Answers()[1].keyed, U"*");
     EXPECT_NEAR(drill.Accuracy(), 100.0 / 3, 1e-9);
+    EXPECT_EQ(drill.SoundedText(), drill.Answers()[0].item + U" " + item + U" " + item);
+    EXPECT_EQ(drill.KeyedText(), drill.Answers()[0].item + U" * " + half);
 }
 
 TEST(EchoDrill, TheSpeedStaysWithinItsBoundsAndSharedSignsCountAsRight) {

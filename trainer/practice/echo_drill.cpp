@@ -47,6 +47,20 @@ EchoDrill::Verdict EchoDrill::Judge(std::u32string_view decoded, bool ended) {
     return verdict;
 }
 
+std::u32string EchoDrill::SoundedText() const {
+    std::u32string text;
+    for (const EchoAnswer& a : answers_)
+        text += (text.empty() ? U"" : U" ") + a.item;
+    return text;
+}
+
+std::u32string EchoDrill::KeyedText() const {
+    std::u32string text;
+    for (const EchoAnswer& a : answers_)
+        text += (text.empty() ? U"" : U" ") + a.keyed;
+    return text;
+}
+
 double EchoDrill::Accuracy() const {
     if (answers_.empty())
         return 0;

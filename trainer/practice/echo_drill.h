@@ -46,6 +46,10 @@ public:
     Verdict Judge(std::u32string_view decoded, bool ended);
 
     const std::vector<EchoAnswer>& Answers() const { return answers_; }
+    // The items of the answers and what was keyed for them, a blank between them: the
+    // history's target and decoded text of an echo run.
+    std::u32string SoundedText() const;
+    std::u32string KeyedText() const;
     // Right answers over all answers, in percent; 0 before any.
     double Accuracy() const;
 
