@@ -25,7 +25,7 @@ constexpr double kGapSpread = 0.3;
 constexpr double kMostCost = 6.0;
 // How far the dot may drift from one mark or space to the next, on the log scale, and
 // the most steps it moves at once.
-constexpr double kDrift = 0.06;
+constexpr double kDrift = 0.03;
 constexpr int kLargestMove = 10;
 // Before anything is heard: a dot about that of 5 wpm, held loosely, which only settles
 // what a first lone mark is: a dot, unless it is longer than a dash at 5 wpm could be
