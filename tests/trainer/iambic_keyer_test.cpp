@@ -37,8 +37,7 @@ std::string Describe(const std::vector<KeyedMark>& marks) {
 
 // Plays the events; with `stepped`, the clock is also moved to every time the keyer
 // asks for in between, as the window's timer does.
-std::string Play(IambicSettings settings, std::initializer_list<PaddleEvent> events,
-                 bool stepped) {
+std::string Play(IambicSettings settings, std::initializer_list<PaddleEvent> events, bool stepped) {
     IambicKeyer keyer(settings);
     std::vector<KeyedMark> marks;
     auto take = [&] {
@@ -97,13 +96,16 @@ TEST(IambicKeyer, PaddleSequencesMakeTheirMarksInModesAAndB) {
          {{"R+", 0}, {"L+", 1}, {"L-", 1.5}, {"R-", 2}},
          "-0 .4",
          "-0 .4"},
-        {"a paddle pressed in the space", {{"L+", 0}, {"L-", 0.5}, {"R+", 1.5}, {"R-", 1.8}},
+        {"a paddle pressed in the space",
+         {{"L+", 0}, {"L-", 0.5}, {"R+", 1.5}, {"R-", 1.8}},
          ".0 -2",
          ".0 -2"},
-        {"a dot tapped again in its own space", {{"L+", 0}, {"L-", 0.5}, {"L+", 1.2}, {"L-", 1.4}},
+        {"a dot tapped again in its own space",
+         {{"L+", 0}, {"L-", 0.5}, {"L+", 1.2}, {"L-", 1.4}},
          ".0 .2",
          ".0 .2"},
-        {"from rest a press starts at once", {{"L+", 0}, {"L-", 0.5}, {"L+", 3}, {"L-", 3.5}},
+        {"from rest a press starts at once",
+         {{"L+", 0}, {"L-", 0.5}, {"L+", 3}, {"L-", 3.5}},
          ".0 .3",
          ".0 .3"},
         {"both at once from rest: the first named first",
@@ -122,9 +124,9 @@ TEST(IambicKeyer, PaddleSequencesMakeTheirMarksInModesAAndB) {
 
 TEST(IambicKeyer, ReversedPaddlesSwapDotsAndDashes) {
     EXPECT_EQ(Play({IambicMode::B, 20, true}, {{"L+", 0}, {"L-", 0.5}}, false), "-0");
-    EXPECT_EQ(Play({IambicMode::B, 20, true}, {{"R+", 0}, {"R-", 0.5}, {"L+", 1}, {"L-", 1.5}},
-                   false),
-              ".0 -2");
+    EXPECT_EQ(
+        Play({IambicMode::B, 20, true}, {{"R+", 0}, {"R-", 0.5}, {"L+", 1}, {"L-", 1.5}}, false),
+        ".0 -2");
 }
 
 TEST(IambicKeyer, SpeedIsHeldTo5To50WpmAndAChangeTakesTheNextElement) {

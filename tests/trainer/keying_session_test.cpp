@@ -28,8 +28,8 @@ void RunTimerUntil(KeyingSession& session, KeyTime until) {
 
 TEST(KeyingSession, TheSpaceBarKeyingParisAt15WpmIsHeardAndDecodedLive) {
     KeyingSession session({SendingKey::Straight, 15, false, Layout::Lat});
-    const Keying paris = KeyingOf(test::KeyText(U"PARIS", Layout::Lat, test::Sender{kDot15}),
-                                  KeyTime{1'000'000});
+    const Keying paris =
+        KeyingOf(test::KeyText(U"PARIS", Layout::Lat, test::Sender{kDot15}), KeyTime{1'000'000});
     for (const KeyEdge& edge : paris) {
         RunTimerUntil(session, edge.at);
         edge.down ? session.StraightDown(StraightInput::Keyboard, edge.at)
@@ -80,13 +80,12 @@ TEST(KeyingSession, PaddlesSendTimedElementsWhoseEndIsKnownAtTheirStart) {
     session.PaddleUp(Paddle::Right, 9 * dot);
     session.PaddleUp(Paddle::Left, 9 * dot);
     RunTimerUntil(session, KeyTime{3'000'000});
-    EXPECT_EQ(session.TakeToneEdges(),
-              (std::vector<KeyEdge>{{true, 4 * dot},
-                                    {false, 5 * dot},
-                                    {true, 6 * dot},
-                                    {false, 9 * dot},
-                                    {true, 10 * dot},
-                                    {false, 11 * dot}}));
+    EXPECT_EQ(session.TakeToneEdges(), (std::vector<KeyEdge>{{true, 4 * dot},
+                                                             {false, 5 * dot},
+                                                             {true, 6 * dot},
+                                                             {false, 9 * dot},
+                                                             {true, 10 * dot},
+                                                             {false, 11 * dot}}));
     EXPECT_TRUE(session.Sounding(10 * dot));
     EXPECT_FALSE(session.Sounding(12 * dot));
     EXPECT_EQ(Utf8(session.Text()), "C ");

@@ -48,7 +48,9 @@ struct Decoded {
     // by the time the next one started.
     std::vector<bool> inPlace;
     std::vector<KeyTime> dotHeard; // the decoder's dot at the same moments
-    int shownInPlace() const { return static_cast<int>(std::count(inPlace.begin(), inPlace.end(), true)); }
+    int shownInPlace() const {
+        return static_cast<int>(std::count(inPlace.begin(), inPlace.end(), true));
+    }
 };
 
 // Keys the elements into a decoder as a window would: edges at their times and, between
@@ -151,9 +153,9 @@ TEST(MorseDecoder, SyntheticSendersFrom5To50WpmStraying25PercentDecodeRight) {
             const double live = 100.0 * decoded.shownInPlace() / characters;
             std::printf("%-8s %6d %5.0f %6zu %9.1f %9.1f\n", text.name, dotMs, 1200.0 / dotMs,
                         characters, final, live);
-            EXPECT_GE(final, 99.0) << text.name << " at " << dotMs << " ms, seed " << sender.seed
-                                   << "\nsent:    " << Utf8(expected)
-                                   << "\ndecoded: " << Utf8(decoded.text);
+            EXPECT_GE(final, 99.0)
+                << text.name << " at " << dotMs << " ms, seed " << sender.seed
+                << "\nsent:    " << Utf8(expected) << "\ndecoded: " << Utf8(decoded.text);
             EXPECT_GE(live, 99.0) << text.name << " at " << dotMs << " ms, seed " << sender.seed;
         }
 }
@@ -167,8 +169,8 @@ TEST(MorseDecoder, AChangeOfSpeedByHalfAgainIsFollowedWithinFiveCharacters) {
         for (int dotMs : kDotsMs)
             for (double factor : kFactors) {
                 constexpr int change = 100; // the first character keyed at the new speed
-                Sender sender{KeyTime{dotMs * 1000}, 0.25, BaseSeed() + static_cast<unsigned>(dotMs),
-                              change, factor};
+                Sender sender{KeyTime{dotMs * 1000}, 0.25,
+                              BaseSeed() + static_cast<unsigned>(dotMs), change, factor};
                 const auto elements = test::KeyText(text.text, text.layout, sender);
                 const Decoded decoded = Decode(elements, text.layout);
 
@@ -190,7 +192,8 @@ TEST(MorseDecoder, AChangeOfSpeedByHalfAgainIsFollowedWithinFiveCharacters) {
                     if (!decoded.inPlace[i])
                         lastLive = static_cast<int>(i);
                 // The dot it hears by the time the fifth character at the new speed ends.
-                const double heard = static_cast<double>(decoded.dotHeard[change + 4].count()) / 1000;
+                const double heard =
+                    static_cast<double>(decoded.dotHeard[change + 4].count()) / 1000;
                 auto after = [&](int index) {
                     return index < 0 ? std::string("none") : std::to_string(index - change);
                 };
@@ -206,7 +209,7 @@ namespace {
 
 // A keying of the text at an even dot, fed to a decoder; returns the time its last mark ended.
 KeyTime KeyInto(MorseDecoder& decoder, std::u32string_view text, Layout layout, KeyTime dot,
-            KeyTime start = KeyTime{0}) {
+                KeyTime start = KeyTime{0}) {
     const auto elements = test::KeyText(text, layout, Sender{dot});
     const Keying keying = KeyingOf(elements, start);
     for (const KeyEdge& edge : keying)

@@ -140,10 +140,10 @@ TEST(SendingCheck, TheSentTextIsMarkedAsCopyPracticeMarksACopy) {
     const Row rows[] = {
         {Layout::Lat, U"PARIS CQ", U"PARIS CQ", 100},
         {Layout::Lat, U"paris cq", U"PARIS CQ ", 100},
-        {Layout::Lat, U"PARIS CQ", U"PAR*S CQ", 600.0 / 7}, // an unknown sign is wrong
-        {Layout::Lat, U"PARIS CQ", U"PARISCQ", 500.0 / 7},  // a word gap missed: CQ extra
+        {Layout::Lat, U"PARIS CQ", U"PAR*S CQ", 600.0 / 7},    // an unknown sign is wrong
+        {Layout::Lat, U"PARIS CQ", U"PARISCQ", 500.0 / 7},     // a word gap missed: CQ extra
         {Layout::Lat, U"PARIS CQ DE", U"PARIS DE", 700.0 / 9}, // a word left out
-        {Layout::Rus, U"(ОБЪЕМ) №/", U"(ОБЬЕМ( №№", 100}, // shared signs are the same
+        {Layout::Rus, U"(ОБЪЕМ) №/", U"(ОБЬЕМ( №№", 100},      // shared signs are the same
         {Layout::Lat, U"", U"PARIS", 0},
     };
     for (const Row& row : rows) {

@@ -16,7 +16,8 @@ std::vector<KeyedElement> KeyText(std::u32string_view text, Layout layout, const
     for (KeyedElement& e : elements) {
         character += e.kind == ElementKind::CharacterGap || e.kind == ElementKind::WordGap;
         const double factor = character >= sender.changeAt ? sender.changeFactor : 1.0;
-        e.length = KeyTime{std::llround(static_cast<double>(e.length.count()) * factor * stray(engine))};
+        e.length =
+            KeyTime{std::llround(static_cast<double>(e.length.count()) * factor * stray(engine))};
     }
     return elements;
 }

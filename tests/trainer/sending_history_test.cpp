@@ -102,8 +102,9 @@ TEST(SendingHistoryFile, LinesOutsideWhatAnExerciseCanBeAreNotRecords) {
           replaced(2, ""), replaced(3, "bug"), replaced(4, "Gre"), replaced(5, ""),
           replaced(6, "\xFF"), replaced(6, std::string(2001, 'E')), replaced(7, ""),
           replaced(7, "100.1"), replaced(8, "-1"), replaced(13, "fast"), replaced(13, "1e9"),
-          good + "\textra", free.substr(0, free.find("\tfree\t")) + "\ttext" +
-                                free.substr(free.find("\tfree\t") + 5)})
+          good + "\textra",
+          free.substr(0, free.find("\tfree\t")) + "\ttext" +
+              free.substr(free.find("\tfree\t") + 5)})
         EXPECT_FALSE(ParseSendingRecord(bad)) << bad;
     EXPECT_TRUE(ParseSendingRecord(replaced(6, ""))) << "nothing decoded is a record";
     EXPECT_TRUE(ParseSendingRecord(good + "\r")) << "a line ended as on Windows";
@@ -164,10 +165,9 @@ TEST(SendingProgress, AccuracyAndTimingSpreadPerRunOfAMode) {
     SendingRecord slower = Text();
     slower.timingSpread = 9.5;
     const std::vector<SendingRecord> history{Free(), Text(), Echo(), slower};
-    EXPECT_EQ(SendingProgress(history), (std::vector<SendingPoint>{{std::nullopt, 14.3},
-                                                                  {90.0, 14.3},
-                                                                  {100.0, 14.3},
-                                                                  {90.0, 9.5}}));
+    EXPECT_EQ(SendingProgress(history),
+              (std::vector<SendingPoint>{
+                  {std::nullopt, 14.3}, {90.0, 14.3}, {100.0, 14.3}, {90.0, 9.5}}));
     EXPECT_EQ(SendingProgress(history, SendingMode::Text),
               (std::vector<SendingPoint>{{90.0, 14.3}, {90.0, 9.5}}));
     EXPECT_TRUE(SendingProgress({}, SendingMode::Echo).empty());

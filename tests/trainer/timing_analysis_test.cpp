@@ -29,8 +29,8 @@ std::vector<KeyedElement> Keyed(std::u32string_view text, std::map<ElementKind, 
     auto elements = test::KeyText(text, Layout::Lat, test::Sender{kDot, stray, 7});
     for (KeyedElement& e : elements)
         if (dots.count(e.kind))
-            e.length = KeyTime{std::llround(static_cast<double>(e.length.count()) *
-                                            dots[e.kind] / IdealDots(e.kind))};
+            e.length = KeyTime{std::llround(static_cast<double>(e.length.count()) * dots[e.kind] /
+                                            IdealDots(e.kind))};
     return elements;
 }
 
@@ -81,9 +81,12 @@ TEST(TimingAnalysis, FiguresOfAnEvenSenderAreTheIdealOnes) {
 TEST(TimingAnalysis, MeansAndSpreadsAreInTheLearnersOwnDots) {
     // Dots of 50 and 70 ms: a dot of 60 ms, spread 1/6 of it; dashes of 150 ms: 2.5 dots.
     const std::vector<KeyedElement> elements{
-        {ElementKind::Dot, KeyTime{50'000}},          {ElementKind::ElementGap, KeyTime{60'000}},
-        {ElementKind::Dash, KeyTime{150'000}},        {ElementKind::CharacterGap, KeyTime{180'000}},
-        {ElementKind::Dot, KeyTime{70'000}},          {ElementKind::WordGap, KeyTime{420'000}},
+        {ElementKind::Dot, KeyTime{50'000}},
+        {ElementKind::ElementGap, KeyTime{60'000}},
+        {ElementKind::Dash, KeyTime{150'000}},
+        {ElementKind::CharacterGap, KeyTime{180'000}},
+        {ElementKind::Dot, KeyTime{70'000}},
+        {ElementKind::WordGap, KeyTime{420'000}},
         {ElementKind::Dash, KeyTime{150'000}},
         {ElementKind::WordGap, KeyTime{60'000'000}}, // a pause of a minute: not a word gap
         {ElementKind::Dash, KeyTime{150'000}}};
@@ -176,6 +179,5 @@ TEST(TimingAnalysis, TheTargetGivesMarksAndGapsTheirMeaningWhereTheyLineUp) {
         {"no target", {K::Dot, K::WordGap, K::Dash}, U"", {K::Dot, K::WordGap, K::Dash}},
     };
     for (const Row& row : rows)
-        EXPECT_EQ(kinds(MeantAs(keyed(row.heard), row.target, Layout::Lat)), row.meant)
-            << row.name;
+        EXPECT_EQ(kinds(MeantAs(keyed(row.heard), row.target, Layout::Lat)), row.meant) << row.name;
 }

@@ -81,8 +81,8 @@ private:
     std::optional<ElementKind> OpenGapKind() const;
 
     Layout layout_;
-    std::vector<double> cost_;        // the cost of the best path ending at each step
-    std::vector<Trail> trails_;       // of the observations not yet committed
+    std::vector<double> cost_;  // the cost of the best path ending at each step
+    std::vector<Trail> trails_; // of the observations not yet committed
     std::vector<Observation> observations_;
     std::vector<ElementKind> committed_; // the kinds of observations left the trail
     bool down_ = false;

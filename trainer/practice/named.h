@@ -15,7 +15,8 @@ std::string_view NameOf(Enum value, const std::array<std::string_view, N>& names
 }
 
 template <typename Enum, std::size_t N>
-std::optional<Enum> ValueNamed(std::string_view name, const std::array<std::string_view, N>& names) {
+std::optional<Enum> ValueNamed(std::string_view name,
+                               const std::array<std::string_view, N>& names) {
     for (std::size_t i = 0; i < N; ++i)
         if (names[i] == name)
             return static_cast<Enum>(i);

@@ -11,7 +11,6 @@ namespace kelvo {
 // The target's groups paired with the decoded ones and marked as copy practice marks a
 // copy. Characters that share a sign in the layout count as the same, since no keying
 // can tell them apart; an unknown sign ("*") is a wrong character.
-PracticeResult CheckSending(std::u32string_view target, std::u32string_view decoded,
-                            Layout layout);
+PracticeResult CheckSending(std::u32string_view target, std::u32string_view decoded, Layout layout);
 
 } // namespace kelvo

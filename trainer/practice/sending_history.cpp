@@ -83,8 +83,8 @@ std::optional<SendingRecord> ParseSendingRecord(std::string_view line) {
     const auto layout = ParseLayout(f[4]);
     const auto target = rtf::DecodeUtf8(f[5]);
     const auto decoded = rtf::DecodeUtf8(f[6]);
-    if (!mode || !key || !layout || !target || !decoded ||
-        target->size() > kLongestSendingText || decoded->size() > kLongestSendingText)
+    if (!mode || !key || !layout || !target || !decoded || target->size() > kLongestSendingText ||
+        decoded->size() > kLongestSendingText)
         return std::nullopt;
     r.mode = *mode;
     r.key = *key;

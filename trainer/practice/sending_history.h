@@ -28,8 +28,8 @@ struct SendingRecord {
     std::optional<SendingSource> source; // none for free keying
     SendingKey key = SendingKey::Straight;
     Layout layout = Layout::Lat;
-    std::u32string target;  // "" for free keying; echo: the items, a blank between them
-    std::u32string decoded; // echo: the answers, a blank between them
+    std::u32string target;          // "" for free keying; echo: the items, a blank between them
+    std::u32string decoded;         // echo: the answers, a blank between them
     std::optional<double> accuracy; // percent; none for free keying
     // The timing figures: speed of the learner's dot, dash/dot ratio, the means of the
     // three gaps in dots, and the timing spread in percent (0 where there were none).

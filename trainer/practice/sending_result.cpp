@@ -20,9 +20,9 @@ SendingResult ResultOf(const KeyingSession& session, std::u32string_view target)
     result.advice = TimingAdvice(result.figures);
     result.keyed = KeyingOf(elements);
     if (result.figures.dot > KeyTime{0})
-        result.ideal = KeyingOf(
-            IdealElements(target.empty() ? std::u32string_view(result.scored) : target, layout,
-                          result.figures.dot));
+        result.ideal =
+            KeyingOf(IdealElements(target.empty() ? std::u32string_view(result.scored) : target,
+                                   layout, result.figures.dot));
     return result;
 }
 

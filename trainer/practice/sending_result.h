@@ -13,8 +13,8 @@
 namespace kelvo {
 
 struct SendingResult {
-    std::u32string shown;  // as decoded, an unknown sign with its dots and dashes
-    std::u32string scored; // one "*" for an unknown sign
+    std::u32string shown;                // as decoded, an unknown sign with its dots and dashes
+    std::u32string scored;               // one "*" for an unknown sign
     std::optional<PracticeResult> check; // against the target; none without one
     TimingFigures figures;               // gaps with the meaning the target gives them
     std::string advice;

@@ -138,15 +138,18 @@ TimingFigures AnalyseTiming(const std::vector<KeyedElement>& elements, std::opti
             dotSum += static_cast<double>(e.length.count());
             ++dotCount;
         }
-    const double unit =
-        dotCount > 0 ? dotSum / dotCount : dot ? static_cast<double>(dot->count()) : 0.0;
+    const double unit = dotCount > 0 ? dotSum / dotCount
+                        : dot        ? static_cast<double>(dot->count())
+                                     : 0.0;
     if (!(unit > 0) || std::none_of(elements.begin(), elements.end(),
                                     [](const KeyedElement& e) { return IsMark(e.kind); }))
         return figures;
     figures.dot = KeyTime{std::llround(unit)};
     figures.wpm = WpmOf(figures.dot);
 
-    auto inDots = [&](const KeyedElement& e) { return static_cast<double>(e.length.count()) / unit; };
+    auto inDots = [&](const KeyedElement& e) {
+        return static_cast<double>(e.length.count()) / unit;
+    };
     auto counted = [&](const KeyedElement& e) {
         return e.kind != ElementKind::WordGap ||
                inDots(e) <= kPauseWordGaps * IdealDots(ElementKind::WordGap);
