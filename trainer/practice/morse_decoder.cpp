@@ -28,9 +28,9 @@ constexpr double kMostCost = 6.0;
 constexpr double kDrift = 0.03;
 constexpr int kLargestMove = 10;
 // Before anything is heard: a dot about that of 5 wpm, held loosely, which only settles
-// what a first lone mark is: a dot, unless it is longer than a dash at 5 wpm could be
-// taken for. Read as a dot, a dash only delays the first characters until later marks
-// settle the speed; a dot read as a dash would show wrong characters meanwhile.
+// what a first lone mark is: a dot, unless it is longer than about 0.4 s. Read as a dot,
+// a dash only delays the first characters until later marks settle the speed; a dot
+// read as a dash would show wrong characters meanwhile.
 constexpr double kLikelyDotMicros = 240'000;
 constexpr double kLikelySpread = 1.2;
 
