@@ -1,6 +1,7 @@
 // The practice history: one tab-separated line per checked run, only ever appended.
 #pragma once
 
+#include "history_file.h"
 #include "practice_lessons.h"
 
 #include <optional>
@@ -35,10 +36,8 @@ std::string FormatRecord(const PracticeRecord& record);
 // A line back as a record; nothing when it is not one of ours or is damaged.
 std::optional<PracticeRecord> ParseRecord(std::string_view line);
 
-struct PracticeHistory {
-    std::vector<PracticeRecord> records; // oldest first
-    int skipped = 0;                     // lines that are not records; left in the file
-};
+// The records, oldest first, and how many lines were not records (left in the file).
+using PracticeHistory = history::Records<PracticeRecord>;
 
 // A missing file is an empty history. Throws std::runtime_error when the file is there
 // but cannot be read.
@@ -49,9 +48,6 @@ PracticeHistory LoadHistory(const std::string& path);
 // write cut short (a full disk) leaves a torn line, which the reader skips; the file is
 // never cut back. Throws std::runtime_error with a message for the learner.
 void AppendRecord(const std::string& path, const PracticeRecord& record);
-
-// The text as UTF-8.
-std::string ToUtf8(std::u32string_view text);
 
 // The sent groups of a record.
 std::vector<std::u32string> SentGroups(const PracticeRecord& record);
