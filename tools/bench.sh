@@ -36,6 +36,9 @@ for op in ("WriteRtf", "ReadRtf"):
         rows.append((f"{op} of {mb} MB", f"{ms:.0f} ms"))
 click = window["BM_ClickToFirstSample/manual_time"]
 rows.append(("Click to first sample handed to the device", f"{click['real_time']:.0f} µs (+ one device period, 10.7 ms)"))
+busy = window["BM_InputWhileSounding/iterations:1"]
+rows.append(("Input handled while a transmission sounds (an event every 10 ms, 5 s)",
+             f"p50 {busy['p50_ms']:.3f} ms, p99 {busy['p99_ms']:.3f} ms, max {busy['max_ms']:.2f} ms"))
 startup = open(f"{folder}/startup.md").read().splitlines()[2:]
 shown = sorted(int(r.split("|")[2]) for r in startup)
 rss = sorted(float(r.split("|")[3]) for r in startup)
