@@ -5,8 +5,6 @@
 #include "export_runner.h"
 #include "install_paths.h"
 #include "main_window_accessibility.h"
-#include "rtf/text_document.h"
-#include "rtf/text_file.h"
 #include "sound_controls.h"
 #include "typed_keys.h"
 #include "UAbout.h"
@@ -21,7 +19,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QShortcut>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
@@ -29,8 +26,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
-#include <QTextBlock>
-#include <QTextCursor>
+#include <QShortcut>
 #include <QTextEdit>
 
 namespace kelvo {
@@ -39,10 +35,6 @@ using ui::DesignFont;
 using ui::WindowFont;
 
 namespace {
-
-// What "Export sound ..." offers, the first by default.
-constexpr const char* kSoundFileFilters = "WAV files (*.wav);FLAC files (*.flac);"
-                                          "Ogg Vorbis files (*.ogg);MP3 files (*.mp3)";
 
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, int left,
                         int top, int width, int height) {
@@ -519,110 +511,7 @@ void TFKelvo::TrainingGroupRus() {
     training_.Group(TrainingKind::Rus);
 }
 
-// Files and the information windows -----------------------------------------------------
-
-QFileDialog& TFKelvo::fileDialog(QFileDialog::AcceptMode mode) {
-    // Made on first use: a file dialog reads the folder and the file types when it is
-    // built, which would slow every start. Kept afterwards, so it offers the last name.
-    QFileDialog*& dialog = mode == QFileDialog::AcceptOpen ? OpenDialog1 : SaveDialog1;
-    if (!dialog) {
-        dialog = new QFileDialog(this);
-        dialog->setObjectName(mode == QFileDialog::AcceptOpen ? QStringLiteral("OpenDialog1")
-                                                              : QStringLiteral("SaveDialog1"));
-        dialog->setAcceptMode(mode);
-        // The open dialog takes a typed name of a file that does not exist; the save
-        // dialog replaces a file without asking.
-        dialog->setFileMode(QFileDialog::AnyFile);
-        dialog->setOption(QFileDialog::DontConfirmOverwrite);
-    }
-    return *dialog;
-}
-
-void TFKelvo::chooseFile(QFileDialog& dialog, std::function<void(const QString&)> chosen) {
-    // Opened without a loop of its own: the window and its sound go on meanwhile.
-    auto* once = new QObject(&dialog);
-    connect(&dialog, &QDialog::finished, once, [this, once, &dialog, chosen](int result) {
-        once->deleteLater();
-        if (result == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-            ui::RunHandler(this, [&] { chosen(dialog.selectedFiles().constFirst()); });
-    });
-    dialog.open();
-}
-
-void TFKelvo::setTextFileFilter(QFileDialog& dialog) {
-    dialog.setNameFilter(QStringLiteral("TXT files (*.txt)"));
-    dialog.selectNameFilter(QStringLiteral("TXT files (*.txt)")); // filter index 1
-    dialog.setDefaultSuffix(QStringLiteral("txt"));
-    // Text files from other systems are often named .TXT: the filter ignores case.
-    dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
-}
-
-void TFKelvo::MFOpenClick() {
-    QFileDialog& dialog = fileDialog(QFileDialog::AcceptOpen);
-    setTextFileFilter(dialog);
-    runDialog_(dialog, [this, &dialog](const QString& path) {
-        dialog.selectFile(path); // offered again next time
-        // Read whole before the editor is touched: a failed open leaves it as it was, and
-        // a good one is a single edit that Ctrl+Z takes back. It takes its turn after the
-        // signs still to sound, whose "#" rule reads the text.
-        auto text = std::make_shared<rtf::RichText>(rtf::LoadTextFile(path));
-        act([this, text] { rtf::ToDocument(*text, *REdit->document()); });
-    });
-}
-
-void TFKelvo::Saveas1Click() {
-    QFileDialog& dialog = fileDialog(QFileDialog::AcceptSave);
-    setTextFileFilter(dialog);
-    runDialog_(dialog, [this, &dialog](const QString& path) {
-        dialog.selectFile(path); // offered again next time
-        rtf::SaveTextFile(path, rtf::FromDocument(*REdit->document()));
-    });
-}
-
-QFileDialog& TFKelvo::exportDialog() {
-    if (!ExportDialog1) {
-        ExportDialog1 = new QFileDialog(this);
-        ExportDialog1->setObjectName(QStringLiteral("ExportDialog1"));
-        ExportDialog1->setAcceptMode(QFileDialog::AcceptSave);
-        ExportDialog1->setNameFilters(QString::fromLatin1(kSoundFileFilters).split(';'));
-        ExportDialog1->setDefaultSuffix(QStringLiteral("wav"));
-        ExportDialog1->setFilter(ExportDialog1->filter() & ~QDir::CaseSensitive);
-        // A typed name without extension takes the chosen type's.
-        connect(ExportDialog1, &QFileDialog::filterSelected, ExportDialog1,
-                [this](const QString& f) {
-                    ExportDialog1->setDefaultSuffix(f.section(QStringLiteral("*."), 1).chopped(1));
-                });
-    }
-    return *ExportDialog1;
-}
-
-void TFKelvo::MFExportSoundClick() {
-    // Refused as Start refuses it, before a file name is asked for.
-    if (editorTextLength() < 2) {
-        reportTooShort(Transmission::kTooShortMessage);
-        return;
-    }
-    if (export_)
-        return; // one at a time; its progress dialog holds the window
-    runDialog_(exportDialog(), [this](const QString& path) {
-        ExportDialog1->selectFile(path); // offered again next time
-        // The export sounds copies: the window's keyer, layout, text and player stay its own.
-        ExportSettings settings{keyer_.state(), currentLayout(), std::nullopt};
-        if (settings.keyer.SoundCardMode != 0)
-            settings.player = timeline().player();
-        export_ = ExportRunner::Start(
-            this,
-            [settings, text = walkedText(), rate = queue_.sampleRate(),
-             file = QFile::encodeName(path).toStdString()](ExportProgress& progress) {
-                ExportSoundFile(text, settings, file, rate, &progress);
-            },
-            [this](std::exception_ptr failure) {
-                export_ = nullptr;
-                if (failure)
-                    ui::ShowErrorReport(this, failure);
-            });
-    });
-}
+// The information windows and the practice window ------------------------------------
 
 void TFKelvo::MPCopyClick() {
     // One window for the session, made when first asked for; closing only hides it.
@@ -641,110 +530,6 @@ void TFKelvo::MHHelpClick() {
 void TFKelvo::MHAboutClick() {
     if (FAbout)
         FAbout->ShowModal();
-}
-
-// What the keyboard, the transmission and the training ask of the window ----------------
-
-Layout TFKelvo::currentLayout() const {
-    return LRL->text() == QLatin1String("Rus") ? Layout::Rus : Layout::Lat;
-}
-
-void TFKelvo::setLayout(Layout layout) {
-    const std::string_view caption = LayoutCaption(layout);
-    setLabel(LRL, QString::fromLatin1(caption.data(), static_cast<int>(caption.size())));
-}
-
-void TFKelvo::setSignPicture(const std::string& picture, Key key, Layout layout) {
-    // Shown, and spoken, when the sound reaches this point, not when it is rendered ahead.
-    queue_.atEnd([this, caption = QString::fromStdString(picture), key, layout] {
-        setLabel(LMGr, caption);
-        accessibility().signSounded(key, layout);
-    });
-}
-
-const std::u32string& TFKelvo::editorLines() const {
-    if (walkedStale_) {
-        walked_.clear();
-        for (QTextBlock block = REdit->document()->begin(); block.isValid(); block = block.next()) {
-            // A line break inside a paragraph (Shift+Enter) ends a line as well.
-            for (char32_t c : block.text().toStdU32String()) {
-                if (c == U'\u2028')
-                    walked_ += U"\r\n";
-                else
-                    walked_ += c;
-            }
-            walked_ += U"\r\n";
-        }
-        walkedStale_ = false;
-    }
-    return walked_;
-}
-
-const std::u32string& TFKelvo::walkedText() {
-    return editorLines();
-}
-
-std::size_t TFKelvo::editorTextLength() const {
-    return editorLines().size() - 2; // no line break after the last line
-}
-
-std::optional<char32_t> TFKelvo::lastEditorCharacter() const {
-    const std::u32string& walked = editorLines();
-    if (walked.size() <= 2)
-        return std::nullopt;
-    return walked[walked.size() - 3];
-}
-
-// Inside a run, which has its turn already: the key's action sounds at once.
-void TFKelvo::runButton(Key key) {
-    actions_.Click(key);
-}
-
-void TFKelvo::wordGap() {
-    keyer_.CQClick();
-}
-
-void TFKelvo::reportTooShort(const std::string& message) {
-    ui::ShowMessageBox(this, ui::MessageIcon::Stop, QStringLiteral("Error"),
-                       QString::fromStdString(message));
-}
-
-bool TFKelvo::editorIsGrey() const {
-    return REdit->palette().color(QPalette::Base) == palette().color(QPalette::Button);
-}
-
-void TFKelvo::setEditorGrey(bool grey) {
-    QPalette p = REdit->palette();
-    p.setColor(QPalette::Base, palette().color(grey ? QPalette::Button : QPalette::Base));
-    REdit->setPalette(p);
-}
-
-void TFKelvo::emptyEditor() {
-    // One edit, so Ctrl+Z brings back what the "#" rule or a training run removed.
-    QTextCursor cursor(REdit->document());
-    cursor.beginEditBlock();
-    cursor.select(QTextCursor::Document);
-    appendJoins_ = cursor.hasSelection(); // an empty editor makes no edit to join
-    cursor.removeSelectedText();
-    cursor.endEditBlock();
-}
-
-void TFKelvo::appendToEditor(char32_t c) {
-    // Written once its sign has been heard.
-    queue_.atEnd([this, c] { writeToEditor(c); });
-}
-
-void TFKelvo::writeToEditor(char32_t c) {
-    // Joined to the emptying before it: one Ctrl+Z undoes the whole run.
-    QTextCursor cursor(REdit->document());
-    cursor.movePosition(QTextCursor::End);
-    if (appendJoins_)
-        cursor.joinPreviousEditBlock();
-    else
-        cursor.beginEditBlock();
-    cursor.insertText(QString::fromUcs4(&c, 1));
-    cursor.endEditBlock();
-    appendJoins_ = true;
 }
 
 } // namespace kelvo

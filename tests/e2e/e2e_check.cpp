@@ -82,27 +82,34 @@ int Wait(const std::string& path, std::size_t fromByte, int timeoutSeconds) {
 
 // Checks that the sound stopped soon after a byte of the recording (where it stood when
 // a stop was asked for) and that it ended without a click: no step between samples in
-// its last tone larger than a steady 800 Hz tone makes.
+// its last tone larger than a steady 800 Hz tone makes. The stop may come while the run is
+// between two tones: the last tone then ended before the stop, but no longer before it
+// than the longest silence inside a run at the start-up tempo (a word gap after a sign).
 int Ends(const std::string& path, std::size_t fromByte, int withinMs) {
+    constexpr int kLongestSilenceMs = 450 + 150;
     const std::vector<audio::Sample> samples = ReadRecording(path);
     const std::size_t from = fromByte / 2;
     std::size_t last = 0;
     for (std::size_t i = 0; i < samples.size(); ++i)
         if (samples[i] != 0)
             last = i;
-    if (last < from) {
-        std::printf("the sound had ended before the stop\n");
+    const double afterMs =
+        (static_cast<double>(last) - static_cast<double>(from)) * 1000.0 / audio::kSampleRate;
+    if (afterMs < -kLongestSilenceMs) {
+        std::printf("the sound had ended %.1f ms before the stop, longer than any silence in "
+                    "a run\n",
+                    -afterMs);
         return 1;
     }
-    const double afterMs = static_cast<double>(last - from) * 1000.0 / audio::kSampleRate;
     int largestStep = 0;
     const std::size_t tail = audio::kSampleRate / 50; // the last 20 ms of sound
     for (std::size_t i = last > tail ? last - tail : 1; i <= last + 1 && i < samples.size(); ++i)
         largestStep = std::max(largestStep, std::abs(samples[i] - samples[i - 1]));
     constexpr int kSteadyStep = 1700; // 16000 * 2 pi * 800 / 48000, rounded up
-    std::printf("the sound ended %.1f ms after the stop (allowed %d ms); largest step in its "
+    std::printf("the sound ended %.1f ms %s the stop (allowed %d ms after); largest step in its "
                 "last 20 ms %d (steady tone %d)\n",
-                afterMs, withinMs, largestStep, kSteadyStep);
+                std::abs(afterMs), afterMs < 0 ? "before" : "after", withinMs, largestStep,
+                kSteadyStep);
     return afterMs <= withinMs && largestStep <= kSteadyStep ? 0 : 1;
 }
 
