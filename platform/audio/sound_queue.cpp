@@ -54,7 +54,10 @@ SoundQueue::~SoundQueue() {
 }
 
 std::int64_t SoundQueue::lead() const {
-    return std::max<std::int64_t>(device_.sampleRate() / 5,
+    // Half a second: a window held up that long by a loaded machine (measured: 280 ms at a
+    // load of 9 on two cores, painting against a starved display server) still leaves no
+    // hole in the sound. Escape is not slowed by it: a stop clears what the device holds.
+    return std::max<std::int64_t>(device_.sampleRate() / 2,
                                   std::int64_t{4} * device_.devicePeriod());
 }
 

@@ -96,7 +96,7 @@ TEST(SoundQueueTest, RendersOnlyALeadAheadOfWhatPlays) {
         rig.sink.period = period;
         const std::int64_t lead = rig.queue.lead();
         EXPECT_GE(lead, 4 * period) << "a long device period gets a longer lead";
-        EXPECT_GE(lead, kSampleRate / 5) << "a stalled window of 200 ms leaves no hole";
+        EXPECT_GE(lead, kSampleRate / 2) << "a window held up for 500 ms leaves no hole";
         rig.queue.add(rig.tones("long", 600)); // a minute
         const auto ahead = static_cast<std::int64_t>(rig.sink.sampleCount());
         EXPECT_GE(ahead, lead);
