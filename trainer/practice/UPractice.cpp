@@ -9,6 +9,7 @@
 #include "practice_draw.h"
 #include "practice_progress.h"
 #include "quon.h"
+#include "result_html.h"
 #include "sound_controls.h"
 
 #include "ui/error_report.h"
@@ -40,35 +41,6 @@ namespace {
 
 constexpr int kSlowestWpm = 5;
 constexpr int kMissedRows = 5;
-
-QString FromU32(std::u32string_view text) {
-    return QString::fromUcs4(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-QString Html(std::u32string_view text) {
-    return FromU32(text).toHtmlEscaped();
-}
-
-QString Html(char32_t c) {
-    const char32_t shown = ShownCharacter(c);
-    return Html({&shown, 1});
-}
-
-// A mark in colour, and in the same text the legend explains, so it reads without colour.
-QString MarkHtml(const MarkedCharacter& m) {
-    switch (m.mark) {
-    case Mark::Right:
-        return QStringLiteral("<span style=\"color:#1b7a2e\">%1</span>").arg(Html(m.sent));
-    case Mark::Wrong:
-        return QStringLiteral("<span style=\"color:#c0262d\"><s>%1</s>/<b>%2</b></span>")
-            .arg(Html(m.copied), Html(m.sent));
-    case Mark::Missed:
-        return QStringLiteral("<span style=\"color:#a85a00\">[<b>%1</b>]</span>").arg(Html(m.sent));
-    case Mark::Extra:
-        break;
-    }
-    return QStringLiteral("<span style=\"color:#2552b5\">+%1</span>").arg(Html(m.copied));
-}
 
 // "1 extra character", "2 extra characters".
 QString Counted(int n, const char* what) {
@@ -482,22 +454,7 @@ void TFPractice::BCheckClick() {
 }
 
 void TFPractice::showResult(const PracticeResult& result, double seconds) {
-    QString html;
-    for (const CheckedGroup& group : result.groups) {
-        for (const MarkedCharacter& mark : group.marks)
-            html += MarkHtml(mark);
-        switch (group.blankAfter) {
-        case Mark::Missed:
-            html += MarkHtml({Mark::Missed, U' ', 0});
-            break;
-        case Mark::Extra:
-            html += MarkHtml({Mark::Extra, 0, U' '});
-            break;
-        default:
-            html += QStringLiteral(" &nbsp; ");
-        }
-    }
-    RResult->setHtml(QStringLiteral("<p style=\"line-height:150%\">%1</p>").arg(html));
+    RResult->setHtml(ResultHtml(result));
     LScore->setText(ScoreText(result, seconds));
     const auto missed = result.mostMissed(kMissedRows);
     TMissed->setRowCount(static_cast<int>(missed.size()));
