@@ -17,6 +17,11 @@ LiveTone::LiveTone(int freq, int sampleRate, std::int64_t leadSamples)
     yields = true;
 }
 
+LiveTone::~LiveTone() {
+    if (onGone)
+        onGone();
+}
+
 void LiveTone::key(bool down, Time at) {
     edges_.push_back({down, at});
     yields = !active(); // a key held keeps what the main window sounds waiting

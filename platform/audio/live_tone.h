@@ -21,6 +21,7 @@ public:
 
     // `leadSamples`: how far ahead of what plays it renders (about a device period).
     LiveTone(int freq, int sampleRate, std::int64_t leadSamples);
+    ~LiveTone() override;
 
     // The key goes down or up at `at`; edges come in time order. Call the queue's
     // service() after it, so a tone starts at once.
@@ -32,6 +33,8 @@ public:
 
     // Told once the queue is done with the tone.
     std::function<void(JobEnd)> onEnded;
+    // Told when the tone goes away, also with a queue that goes away without telling.
+    std::function<void()> onGone;
     // Where the latest tone began on the timeline, or -1: for measuring.
     std::int64_t lastRise() const { return lastRise_; }
 

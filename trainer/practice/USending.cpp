@@ -153,10 +153,11 @@ TFSending::TFSending(TFKelvo& main)
 }
 
 TFSending::~TFSending() {
-    keying(false);
+    qApp->removeEventFilter(this);
+    // A tone still there means the queue is too (the main window may be going away).
     if (tone_) {
-        audio::LiveTone* tone = std::exchange(tone_, nullptr);
-        main_.soundQueue().cancel(tone);
+        main_.soundQueue().device().setLowLatency(false);
+        main_.soundQueue().cancel(tone_);
     }
 }
 
@@ -373,7 +374,7 @@ void TFSending::ensureTone() {
     auto tone = std::make_unique<audio::LiveTone>(freq, queue.sampleRate(),
                                                   queue.device().devicePeriod());
     audio::LiveTone* raw = tone.get();
-    tone->onEnded = [this, raw](audio::JobEnd) {
+    tone->onGone = [this, raw] {
         if (tone_ == raw)
             tone_ = nullptr;
     };
