@@ -14,8 +14,10 @@ inline constexpr int kSampleRate = 48000;
 
 // What a device takes at one time: about 11 ms, so a click sounds at once.
 inline constexpr int kDevicePeriod = 512;
-// What live keying asks for: about 5 ms.
-inline constexpr int kLowLatencyPeriod = 256;
+// What live keying asks for: 5 ms, under the 256 samples a key needs to be heard at once.
+// Whole milliseconds, so SDL's disk driver (the recordings of the end-to-end tests),
+// which waits whole milliseconds per period, plays at the pace of a real device.
+inline constexpr int kLowLatencyPeriod = kSampleRate / 200;
 
 // How many periods stay queued when play() returns. One period left the device dry
 // whenever a repaint or a busy machine held the window back for more than 11 ms
@@ -50,8 +52,8 @@ public:
     // while idle opens again now rather than at the first sample.
     virtual void prepare() {}
 
-    // Live keying wants a short device period (256 samples), so a key is heard within
-    // about 5 ms; the usual period returns with false. Applied once nothing waits to
+    // Live keying wants a short device period (kLowLatencyPeriod), so a key is heard
+    // within about 5 ms; the usual period returns with false. Applied once nothing waits to
     // play, so no sound is cut. A no-op for sinks without a device.
     virtual void setLowLatency(bool low) { (void)low; }
 
