@@ -14,10 +14,9 @@ inline constexpr int kSampleRate = 48000;
 
 // What a device takes at one time: about 11 ms, so a click sounds at once.
 inline constexpr int kDevicePeriod = 512;
-// What live keying asks for: 5 ms, under the 256 samples a key needs to be heard at once.
-// Whole milliseconds, so SDL's disk driver (the recordings of the end-to-end tests),
-// which waits whole milliseconds per period, plays at the pace of a real device.
-inline constexpr int kLowLatencyPeriod = kSampleRate / 200;
+// What live keying asks for: about 5 ms. A power of two: SDL 2.26's dummy driver corrupts
+// its heap with 240 samples (5 ms exactly) and aborts when the device closes.
+inline constexpr int kLowLatencyPeriod = 256;
 
 // How many periods stay queued when play() returns. One period left the device dry
 // whenever a repaint or a busy machine held the window back for more than 11 ms

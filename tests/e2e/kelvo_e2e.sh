@@ -454,8 +454,13 @@ run_random() {
 run_sending() {
     local kelvo=$1 recording=$scratch/sending.raw window pid sending
     local history=$XDG_DATA_HOME/kelvo/sending.tsv
-    # The device period live keying asks for, which the disk driver grants: 5 ms.
-    local period=240
+    # The device period live keying asks for, which the disk driver grants: 5.33 ms.
+    local period=256
+    # The disk driver waits whole milliseconds per period, 5 ms for 5.33 ms of sound, and
+    # so plays 7% faster than a real device: a tone would run on by 7% of the time it was
+    # held. Six milliseconds keep it slower than real time instead, so the recording
+    # holds what the sidetone rendered for the key's times.
+    export SDL_DISKAUDIODELAY=6
     start_trainer "$kelvo" "$recording"
     pid=$program_pid window=$trainer_window
     choose_menu_item "$window" "$pid" 60 Practice 2
