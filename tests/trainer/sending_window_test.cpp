@@ -168,6 +168,28 @@ private slots:
         QCOMPARE(history.count('\n'), 2); // the heading and the run
         QVERIFY2(history.contains("\tPARIS\t"), history.constData());
     }
+
+    void echoSoundsAnItemAndTheAnswerKeyedBackIsScored() {
+        s->CBSource->setCurrentIndex(1); // Lat
+        s->SELesson->setValue(2);
+        s->CBExercise->setCurrentIndex(2); // echo
+        QVERIFY(s->drill());
+        // The item sounds after a short pause, through the sidetone.
+        QTRY_VERIFY(sink->sampleCount() > 0);
+        const std::u32string item = s->drill()->Item();
+        const int wpm = s->drill()->Wpm();
+        play(3s);
+        test::Sender sender;
+        sender.dot = DotOf(wpm);
+        keyOnSpace(test::KeyText(item, Layout::Lat, sender));
+        play(300ms);
+        QTest::keyClick(s, Qt::Key_Return);
+        QCOMPARE(s->drill()->Answers().size(), std::size_t{1});
+        QVERIFY(s->drill()->Answers()[0].right);
+        const QByteArray history = ReadBytes(historyPath());
+        QVERIFY2(history.contains("\techo\t"), history.constData());
+        QVERIFY2(history.contains("\t100.0\t"), history.constData());
+    }
 };
 
 QTEST_MAIN(SendingWindowTest)

@@ -7,6 +7,7 @@
 #include "practice_accessibility.h"
 #include "practice_chart.h"
 #include "practice_draw.h"
+#include "practice_form.h"
 #include "practice_progress.h"
 #include "quon.h"
 #include "result_html.h"
@@ -67,13 +68,6 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& captio
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(QString::fromLatin1(name));
     return button;
-}
-
-QLabel* MakeLabel(QWidget* parent, const char* name) {
-    auto* label = new QLabel(parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setWordWrap(true);
-    return label;
 }
 
 } // namespace
@@ -148,22 +142,13 @@ void TFPractice::buildPracticePage(QWidget* page) {
     CBWeak->setObjectName(QStringLiteral("CBWeak"));
     CBWeak->setToolTip(QStringLiteral("Draw the characters you got wrong lately more often"));
 
-    int row = 0;
-    auto addRow = [&](const QString& caption, QWidget* control, QWidget* beside = nullptr) {
-        auto* label = new QLabel(caption, page);
-        label->setBuddy(control);
-        settings->addWidget(label, row, 0);
-        settings->addWidget(control, row, 1, 1, beside ? 1 : 2);
-        if (beside)
-            settings->addWidget(beside, row, 2);
-        ++row;
-    };
-    addRow(QStringLiteral("&Characters"), CBSet);
-    addRow(QStringLiteral("&Lesson"), SELesson, LLesson);
-    addRow(QStringLiteral("&Groups"), SEGroups);
-    addRow(QStringLiteral("Character speed"), LCharacterSpeed);
-    addRow(QStringLiteral("&Spacing"), CBSpacing);
-    settings->addWidget(CBWeak, row, 1, 1, 2);
+    SettingsRows rows(page, settings);
+    rows.add(QStringLiteral("&Characters"), CBSet);
+    rows.add(QStringLiteral("&Lesson"), SELesson, LLesson);
+    rows.add(QStringLiteral("&Groups"), SEGroups);
+    rows.add(QStringLiteral("Character speed"), LCharacterSpeed);
+    rows.add(QStringLiteral("&Spacing"), CBSpacing);
+    settings->addWidget(CBWeak, rows.count(), 1, 1, 2);
     settings->setColumnStretch(2, 1);
 
     auto* buttons = new QHBoxLayout;

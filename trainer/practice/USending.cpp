@@ -6,6 +6,7 @@
 #include "chart_table.h"
 #include "farnsworth.h"
 #include "practice_chart.h"
+#include "practice_form.h"
 #include "quon.h"
 #include "result_html.h"
 #include "sending_accessibility.h"
@@ -45,17 +46,13 @@ namespace {
 constexpr int kSlowestWpm = 5;
 constexpr int kFastestWpm = 50;
 
+// Echo: the pause after an answer before the next item sounds.
+constexpr int kEchoPauseMs = 700;
+
 constexpr PracticeSet kSets[] = {PracticeSet::Num, PracticeSet::Lat, PracticeSet::Rus};
 
 QString Latin(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-QLabel* MakeLabel(QWidget* parent, const char* name) {
-    auto* label = new QLabel(parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setWordWrap(true);
-    return label;
 }
 
 template <typename T>
@@ -116,7 +113,8 @@ QString TimingText(const TimingFigures& f) {
 } // namespace
 
 TFSending::TFSending(TFKelvo& main)
-    : QWidget(&main, Qt::Window), main_(main), due_(new QTimer(this)) {
+    : QWidget(&main, Qt::Window), main_(main), due_(new QTimer(this)),
+      nextItem_(new QTimer(this)) {
     setObjectName(QStringLiteral("FSending"));
     setWindowTitle(QStringLiteral("Sending practice"));
     const auto start = std::chrono::steady_clock::now();
@@ -136,6 +134,9 @@ TFSending::TFSending(TFKelvo& main)
     due_->setSingleShot(true);
     due_->setTimerType(Qt::PreciseTimer);
     connect(due_, &QTimer::timeout, this, [this] { advance(); });
+    nextItem_->setSingleShot(true);
+    nextItem_->setInterval(kEchoPauseMs);
+    connect(nextItem_, &QTimer::timeout, this, [this] { soundItem(); });
     auto onClick = [this](QPushButton* button, void (TFSending::*handler)()) {
         connect(button, &QPushButton::clicked, this,
                 [this, handler] { ui::RunHandler(this, [&] { (this->*handler)(); }); });
@@ -169,6 +170,7 @@ void TFSending::buildPracticePage(QWidget* page) {
     CBExercise = Named(new QComboBox(page), "CBExercise");
     CBExercise->addItem(QStringLiteral("Free keying"));
     CBExercise->addItem(QStringLiteral("Send the text shown"));
+    CBExercise->addItem(QStringLiteral("Echo: key back what you hear"));
     CBExercise->setCurrentIndex(1);
     CBSource = Named(new QComboBox(page), "CBSource");
     for (PracticeSet set : kSets)
@@ -196,22 +198,13 @@ void TFSending::buildPracticePage(QWidget* page) {
     SEWpm->setToolTip(QStringLiteral("The iambic keyer's speed"));
     CBReverse = Named(new QCheckBox(QStringLiteral("&Reverse paddles"), page), "CBReverse");
 
-    int row = 0;
-    auto addRow = [&](const QString& caption, QWidget* control, QWidget* beside = nullptr) {
-        auto* label = new QLabel(caption, page);
-        label->setBuddy(control);
-        settings->addWidget(label, row, 0);
-        settings->addWidget(control, row, 1, 1, beside ? 1 : 2);
-        if (beside)
-            settings->addWidget(beside, row, 2);
-        ++row;
-    };
-    addRow(QStringLiteral("&Exercise"), CBExercise);
-    addRow(QStringLiteral("&Characters"), CBSource, SELesson);
-    addRow(QStringLiteral("&Groups or words"), SEItems);
-    addRow(QStringLiteral("La&yout"), CBLayout);
-    addRow(QStringLiteral("&Key"), CBKey, CBReverse);
-    addRow(QStringLiteral("&Speed"), SEWpm);
+    SettingsRows rows(page, settings);
+    rows.add(QStringLiteral("&Exercise"), CBExercise);
+    rows.add(QStringLiteral("&Characters"), CBSource, SELesson);
+    rows.add(QStringLiteral("&Groups or words"), SEItems);
+    rows.add(QStringLiteral("La&yout"), CBLayout);
+    rows.add(QStringLiteral("&Key"), CBKey, CBReverse);
+    rows.add(QStringLiteral("&Speed"), SEWpm);
     settings->setColumnStretch(2, 1);
 
     const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
@@ -283,7 +276,8 @@ void TFSending::buildProgressPage(QWidget* page) {
 }
 
 SendingMode TFSending::mode() const {
-    return CBExercise->currentIndex() == 0 ? SendingMode::Free : SendingMode::Text;
+    constexpr SendingMode kModes[] = {SendingMode::Free, SendingMode::Text, SendingMode::Echo};
+    return kModes[std::clamp(CBExercise->currentIndex(), 0, 2)];
 }
 
 std::optional<SendingSource> TFSending::source() const {
@@ -341,7 +335,14 @@ void TFSending::newText() {
     std::uint32_t seed = nextSeed_ ? *nextSeed_ : std::random_device{}();
     nextSeed_.reset();
     target_.clear();
-    if (const auto chosen = source()) {
+    drill_.reset();
+    awaiting_ = false;
+    nextItem_->stop();
+    const auto chosen = source();
+    if (chosen && mode() == SendingMode::Echo) {
+        drill_.emplace(*chosen, EchoSpeed{SEWpm->value()}, seed);
+        LTarget->setText(QStringLiteral("Listen, and key back what you hear."));
+    } else if (chosen) {
         for (const std::u32string& item : SendingTexts(seed).Text(*chosen, SEItems->value()))
             target_ += (target_.empty() ? U"" : U" ") + item;
         LTarget->setText(FromU32(target_));
@@ -349,6 +350,51 @@ void TFSending::newText() {
         LTarget->setText(QStringLiteral("Key anything: what you send is decoded below."));
     }
     newSession();
+    if (drill_)
+        nextItem_->start();
+}
+
+void TFSending::soundItem() {
+    if (!drill_ || checked_)
+        return;
+    // The item sounds through the sidetone, at the drill's speed, each edge at its time.
+    ensureTone();
+    if (!tone_)
+        return;
+    const Keying keying = KeyingOf(
+        IdealElements(drill_->Item(), session_->options().layout, DotOf(drill_->Wpm())), now());
+    for (const KeyEdge& e : keying)
+        tone_->key(e.down, e.at);
+    main_.soundQueue().service();
+    itemEnds_ = keying.empty() ? now() : keying.back().at;
+    itemFrom_ = session_->decoder().Characters().size();
+    awaiting_ = true;
+    LState->setText(QStringLiteral("Listen (%1 WPM), then key it back.").arg(drill_->Wpm()));
+}
+
+void TFSending::judgeEcho(bool ended) {
+    if (!drill_ || !awaiting_)
+        return;
+    const std::vector<DecodedCharacter> all = session_->decoder().Characters();
+    if (all.size() <= itemFrom_ && !ended)
+        return;
+    const std::vector<DecodedCharacter> answer(
+        all.begin() + static_cast<std::ptrdiff_t>(std::min(itemFrom_, all.size())), all.end());
+    const std::u32string item = drill_->Item();
+    switch (drill_->Judge(ScoredText(answer), ended)) {
+    case EchoDrill::Verdict::Pending:
+        return;
+    case EchoDrill::Verdict::Right:
+        LState->setText(QStringLiteral("Right: %1.").arg(FromU32(item)));
+        break;
+    case EchoDrill::Verdict::Wrong:
+        LState->setText(QStringLiteral("Not quite: it was %1. Again.").arg(FromU32(item)));
+        break;
+    }
+    itemFrom_ = all.size();
+    awaiting_ = false;
+    if (!ended)
+        nextItem_->start();
 }
 
 void TFSending::newSession() {
@@ -395,6 +441,8 @@ void TFSending::fed() {
     const QString text = FromU32(session_->Text());
     if (EDecoded->toPlainText() != text)
         EDecoded->setPlainText(text);
+    if (drill_ && !checked_ && now() > itemEnds_)
+        judgeEcho(false);
     if (const auto next = session_->NextDue()) {
         const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(*next - now());
         due_->start(static_cast<int>(std::max<std::int64_t>(0, wait.count())));
@@ -533,9 +581,17 @@ void TFSending::BCheckClick() {
     due_->stop();
     session_->Finish(now());
     fed();
+    nextItem_->stop();
+    judgeEcho(true);
     checked_ = true;
-    result_ = ResultOf(*session_, target_);
+    result_ = ResultOf(*session_, drill_ ? drill_->SoundedText() : target_);
     showResult(*result_);
+    if (drill_ && !drill_->Answers().empty())
+        LScore->setText(QStringLiteral("Echo: %1 of %2 answers right (%3%).")
+                            .arg(std::count_if(drill_->Answers().begin(), drill_->Answers().end(),
+                                               [](const EchoAnswer& a) { return a.right; }))
+                            .arg(drill_->Answers().size())
+                            .arg(std::lround(drill_->Accuracy())));
     if (result_->scored.empty() && result_->keyed.empty())
         LHistory->setText(QStringLiteral("Nothing was keyed, so this is not saved to the history."));
     else
@@ -565,9 +621,15 @@ void TFSending::showResult(const SendingResult& r) {
 void TFSending::saveRecord(const SendingResult& r) {
     const std::string time =
         QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toStdString();
+    SendingRecord record = RecordOf(r, time, mode(), source(), session_->options(), target_);
+    if (drill_) {
+        // An echo run's line: the items sounded, the answers, the share of right ones.
+        record.target = drill_->SoundedText();
+        record.decoded = drill_->KeyedText();
+        record.accuracy = drill_->Accuracy();
+    }
     try {
-        AppendSendingRecord(SendingHistoryPath(),
-                            RecordOf(r, time, mode(), source(), session_->options(), target_));
+        AppendSendingRecord(SendingHistoryPath(), record);
         LHistory->setText(QStringLiteral("Saved to the history."));
     } catch (const std::exception& e) {
         LHistory->setText(QStringLiteral("This was not saved to the history. ") +

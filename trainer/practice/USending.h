@@ -3,6 +3,7 @@
 // check scores the text and the timing and goes into the history shown as charts.
 #pragma once
 
+#include "echo_drill.h"
 #include "keying_session.h"
 #include "sending_exercise.h"
 #include "sending_result.h"
@@ -78,6 +79,7 @@ public:
     const std::u32string& target() const { return target_; }
     const KeyingSession& session() const { return *session_; }
     const std::optional<SendingResult>& result() const { return result_; }
+    const std::optional<EchoDrill>& drill() const { return drill_; }
     audio::LiveTone* tone() const { return tone_; }
 
     // The keying clock; a test sets one that moves with its recording.
@@ -107,6 +109,8 @@ private:
     void advance();
     void ensureTone();
     void releaseAll();
+    void soundItem();
+    void judgeEcho(bool ended);
     void showResult(const SendingResult& result);
     void saveRecord(const SendingResult& result);
     void refreshProgress();
@@ -118,6 +122,11 @@ private:
     std::u32string target_;
     audio::LiveTone* tone_ = nullptr; // owned by the queue while it lasts
     QTimer* due_;                     // the keyer's next edge, the decoder's next decision
+    QTimer* nextItem_;                // echo: the pause before the next item sounds
+    std::optional<EchoDrill> drill_;
+    std::size_t itemFrom_ = 0; // echo: the decoded characters before the item's answer
+    KeyTime itemEnds_{0};      // echo: when the item has sounded
+    bool awaiting_ = false;    // echo: an item has sounded and waits for its answer
     Clock clock_;
     std::optional<std::uint32_t> nextSeed_;
     bool filtering_ = false; // keying keys are taken from the whole application

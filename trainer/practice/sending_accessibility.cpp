@@ -3,6 +3,7 @@
 #include "sending_accessibility.h"
 
 #include "practice_chart.h"
+#include "practice_form.h"
 #include "sending_strip.h"
 #include "USending.h"
 
@@ -20,49 +21,39 @@
 
 namespace kelvo {
 
-namespace {
-
-void Name(QWidget* widget, const QString& name, const QString& description = QString()) {
-    widget->setAccessibleName(name);
-    if (!description.isEmpty())
-        widget->setAccessibleDescription(description);
-}
-
-} // namespace
-
 void ApplySendingAccessibility(TFSending& w) {
     ui::SetAccessibleRole(&w, QAccessible::Window);
-    Name(w.Pages, QStringLiteral("Practice and progress"));
-    Name(w.CBExercise, QStringLiteral("Exercise"));
-    Name(w.CBSource, QStringLiteral("Characters"));
-    Name(w.SELesson, QStringLiteral("Lesson"));
-    Name(w.SEItems, QStringLiteral("Groups or words"));
-    Name(w.CBLayout, QStringLiteral("Layout"));
-    Name(w.CBKey, QStringLiteral("Key"));
-    Name(w.SEWpm, QStringLiteral("Speed"));
-    Name(w.CBReverse, QStringLiteral("Reverse paddles"));
-    Name(w.LTarget, QStringLiteral("Text to send"));
-    Name(w.KeyArea, QStringLiteral("Straight key"),
+    NameControl(w.Pages, QStringLiteral("Practice and progress"));
+    NameControl(w.CBExercise, QStringLiteral("Exercise"));
+    NameControl(w.CBSource, QStringLiteral("Characters"));
+    NameControl(w.SELesson, QStringLiteral("Lesson"));
+    NameControl(w.SEItems, QStringLiteral("Groups or words"));
+    NameControl(w.CBLayout, QStringLiteral("Layout"));
+    NameControl(w.CBKey, QStringLiteral("Key"));
+    NameControl(w.SEWpm, QStringLiteral("Speed"));
+    NameControl(w.CBReverse, QStringLiteral("Reverse paddles"));
+    NameControl(w.LTarget, QStringLiteral("Text to send"));
+    NameControl(w.KeyArea, QStringLiteral("Straight key"),
          QStringLiteral("Hold the left mouse button here or the Space bar to key; Left Ctrl or "
                         "[ is the dot paddle, Right Ctrl or ] the dash paddle; Return checks"));
-    Name(w.EDecoded, QStringLiteral("Decoded"),
+    NameControl(w.EDecoded, QStringLiteral("Decoded"),
          QStringLiteral("What you keyed, as it is decoded; an unknown sign shows as a star "
                         "with its dots and dashes"));
-    Name(w.BNew, QStringLiteral("New text"));
-    Name(w.BCheck, QStringLiteral("Check"));
-    Name(w.LState, QStringLiteral("State"));
-    Name(w.RResult, QStringLiteral("Result"),
+    NameControl(w.BNew, QStringLiteral("New text"));
+    NameControl(w.BCheck, QStringLiteral("Check"));
+    NameControl(w.LState, QStringLiteral("State"));
+    NameControl(w.RResult, QStringLiteral("Result"),
          QStringLiteral("Each character as it should be sent, with what you sent: a right "
                         "character as it is, a wrong one as sent/meant, a missed one in "
                         "brackets, an extra one after a plus"));
-    Name(w.LScore, QStringLiteral("Score"));
-    Name(w.LTiming, QStringLiteral("Timing"));
-    Name(w.LAdvice, QStringLiteral("Advice"));
-    Name(w.Strip, QStringLiteral("Keying picture"),
+    NameControl(w.LScore, QStringLiteral("Score"));
+    NameControl(w.LTiming, QStringLiteral("Timing"));
+    NameControl(w.LAdvice, QStringLiteral("Advice"));
+    NameControl(w.Strip, QStringLiteral("Keying picture"),
          QStringLiteral("Your marks above the ideal marks of the same text"));
-    Name(w.LHistory, QStringLiteral("History"));
-    Name(w.ChartAccuracy, QStringLiteral("Accuracy over the runs"));
-    Name(w.ChartSpread, QStringLiteral("Timing spread over the runs"));
+    NameControl(w.LHistory, QStringLiteral("History"));
+    NameControl(w.ChartAccuracy, QStringLiteral("Accuracy over the runs"));
+    NameControl(w.ChartSpread, QStringLiteral("Timing spread over the runs"));
 
     // Settings, the key, then the buttons and what the check shows.
     QWidget* const order[] = {w.CBExercise, w.CBSource, w.SELesson, w.SEItems, w.CBLayout,
