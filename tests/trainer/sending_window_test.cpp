@@ -141,6 +141,19 @@ private slots:
         QCOMPARE(tones().size(), std::size_t{1}); // the tones follow one another on the record
     }
 
+    void aPaddleSoundsTheKeyersDotToTheSample() {
+        s->CBKey->setCurrentIndex(1); // iambic A
+        s->SEWpm->setValue(20);       // a dot of 60 ms
+        const std::size_t before = sink->sampleCount();
+        QTest::keyPress(s, Qt::Key_BracketLeft);
+        play(30ms); // let go within the dot: one dot, known in full when it starts
+        QTest::keyRelease(s, Qt::Key_BracketLeft);
+        play(200ms);
+        QCOMPARE(static_cast<std::int64_t>(sink->sampleCount() - before),
+                 60 * static_cast<std::int64_t>(kMs + 0) +
+                     static_cast<std::int64_t>(audio::kRampSamples));
+    }
+
     void keyingKeysNeverTypeIntoAField() {
         s->SEItems->setFocus();
         QTRY_VERIFY(s->SEItems->hasFocus());

@@ -473,10 +473,11 @@ bool TFSending::keying(bool active) {
     filtering_ = active;
     audio::AudioSink& device = main_.soundQueue().device();
     if (active) {
+        // The tone joins the queue with the first key: joining now would stop a copy
+        // practice run that merely plays while this window is in front.
         qApp->installEventFilter(this);
         device.setLowLatency(true);
         device.prepare();
-        ensureTone();
     } else {
         qApp->removeEventFilter(this);
         releaseAll();
