@@ -464,13 +464,7 @@ void TFPractice::saveRecord(const std::vector<std::u32string>& heard,
     for (const std::u32string& group : SplitGroups(ECopy->toPlainText().toStdU32String()))
         record.copied += (record.copied.empty() ? U"" : U" ") + group;
     record.accuracy = result.accuracy() * 100;
-    try {
-        AppendRecord(PracticeHistoryPath(), record);
-        LHistory->setText(QStringLiteral("Saved to the history."));
-    } catch (const std::exception& e) {
-        LHistory->setText(QStringLiteral("This run was not saved to the history. ") +
-                          ui::WithFullStop(QString::fromStdString(e.what())));
-    }
+    LHistory->setText(SaveToHistory([&] { AppendRecord(PracticeHistoryPath(), record); }));
 }
 
 void TFPractice::refreshProgress() {

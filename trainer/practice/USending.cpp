@@ -629,13 +629,7 @@ void TFSending::saveRecord(const SendingResult& r) {
         record.decoded = drill_->KeyedText();
         record.accuracy = drill_->Accuracy();
     }
-    try {
-        AppendSendingRecord(SendingHistoryPath(), record);
-        LHistory->setText(QStringLiteral("Saved to the history."));
-    } catch (const std::exception& e) {
-        LHistory->setText(QStringLiteral("This was not saved to the history. ") +
-                          ui::WithFullStop(QString::fromStdString(e.what())));
-    }
+    LHistory->setText(SaveToHistory([&] { AppendSendingRecord(SendingHistoryPath(), record); }));
 }
 
 void TFSending::refreshProgress() {

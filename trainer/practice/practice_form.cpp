@@ -2,8 +2,12 @@
 // their captions, controls named for screen readers.
 #include "practice_form.h"
 
+#include "ui/error_report.h"
+
 #include <QGridLayout>
 #include <QLabel>
+
+#include <exception>
 
 namespace kelvo {
 
@@ -18,6 +22,16 @@ void NameControl(QWidget* widget, const QString& name, const QString& descriptio
     widget->setAccessibleName(name);
     if (!description.isEmpty())
         widget->setAccessibleDescription(description);
+}
+
+QString SaveToHistory(const std::function<void()>& append) {
+    try {
+        append();
+        return QStringLiteral("Saved to the history.");
+    } catch (const std::exception& e) {
+        return QStringLiteral("This run was not saved to the history. ") +
+               ui::WithFullStop(QString::fromStdString(e.what()));
+    }
 }
 
 void SettingsRows::add(const QString& caption, QWidget* control, QWidget* beside) {

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QGridLayout;
 class QLabel;
 class QWidget;
@@ -15,6 +17,10 @@ QLabel* MakeLabel(QWidget* parent, const char* name);
 
 // The name (and what it does) a screen reader says for a control.
 void NameControl(QWidget* widget, const QString& name, const QString& description = QString());
+
+// Appends a run's line to its history: what the window then says, "Saved to the
+// history." or why it was not.
+QString SaveToHistory(const std::function<void()>& append);
 
 // Rows of a settings grid: a caption whose mnemonic goes to the control, the control, and
 // something beside it.
