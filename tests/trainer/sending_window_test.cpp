@@ -117,8 +117,9 @@ private slots:
     }
 
     void spaceHeldSoundsAtOnceForAsLongAsItIsHeld() {
-        // Held 80, 240 and 30 ms, apart by 200 ms of silence.
-        const int period = sink->devicePeriod();
+        // Held 80, 240 and 30 ms, apart by 200 ms of silence. The tone is rendered two
+        // device periods ahead, so a release may find that much more of it handed over.
+        const int ahead = 2 * sink->devicePeriod();
         for (const auto held : {80ms, 240ms, 30ms}) {
             const std::size_t before = sink->sampleCount();
             QTest::keyPress(s, Qt::Key_Space);
@@ -131,12 +132,12 @@ private slots:
             const auto rendered = static_cast<std::int64_t>(sink->sampleCount() - before);
             const std::int64_t wanted = held.count() * static_cast<std::int64_t>(kMs) +
                                         static_cast<std::int64_t>(audio::kRampSamples);
-            QVERIFY2(rendered >= wanted && rendered <= wanted + period,
+            QVERIFY2(rendered >= wanted && rendered <= wanted + ahead,
                      qPrintable(QStringLiteral("held %1 ms: %2 samples, wanted %3 to %4")
                                     .arg(held.count())
                                     .arg(rendered)
                                     .arg(wanted)
-                                    .arg(wanted + period)));
+                                    .arg(wanted + ahead)));
         }
         QCOMPARE(tones().size(), std::size_t{1}); // the tones follow one another on the record
     }

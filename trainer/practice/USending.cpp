@@ -417,8 +417,10 @@ void TFSending::ensureTone() {
     audio::SoundQueue& queue = main_.soundQueue();
     // Sound-card mode has no tone of its own: the speaker tone serves as the sidetone.
     const int freq = main_.keyer().state().ToneFreq;
+    // Two periods ahead: one left a busy machine's window short of samples in the middle
+    // of a tone (a dropout, heard as a click); a release may come one period later.
     auto tone = std::make_unique<audio::LiveTone>(freq, queue.sampleRate(),
-                                                  queue.device().devicePeriod());
+                                                  2 * queue.device().devicePeriod());
     audio::LiveTone* raw = tone.get();
     tone->onGone = [this, raw] {
         if (tone_ == raw)
