@@ -60,7 +60,8 @@ int main(int argc, char** argv) {
     if (!std::getenv("KELVO_BENCH_USUAL_PERIOD"))
         sink.setLowLatency(true);
     const int period = sink.devicePeriod();
-    auto tone = std::make_unique<LiveTone>(700, queue.sampleRate(), period);
+    // As the sending window: two periods ahead.
+    auto tone = std::make_unique<LiveTone>(700, queue.sampleRate(), 2 * period);
     LiveTone* live = tone.get();
     queue.add(std::move(tone));
 
