@@ -15,6 +15,7 @@ export HOME=$scratch XDG_DATA_HOME=$scratch/share QT_QPA_PLATFORM=offscreen SDL_
 bench/startup.sh "$build" 5 >"$scratch/startup.md"
 bench/idle.sh "$build" >"$scratch/idle.md"
 "$build"/bench/first_sign_bench 30 >>"$scratch/idle.md"
+"$build"/bench/sending_bench 200 >"$scratch/sending.md"
 
 python3 - "$scratch" <<'PY'
 import json, re, sys
@@ -49,6 +50,7 @@ print("|---|---|")
 for measure, result in rows:
     print(f"| {measure} | {result} |")
 print(open(f"{folder}/idle.md").read(), end="")
+print(open(f"{folder}/sending.md").read(), end="")
 PY
 echo
 bench/export.sh "$build"

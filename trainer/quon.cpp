@@ -10,6 +10,7 @@
 #include "UAbout.h"
 #include "UHelp.h"
 #include "UPractice.h"
+#include "USending.h"
 
 #include "ui/design_font.h"
 #include "ui/error_report.h"
@@ -219,6 +220,8 @@ void TFKelvo::buildMenu() {
     MPractice->setObjectName(QStringLiteral("MPractice"));
     MPCopy = MPractice->addAction(QStringLiteral("Copy practice ..."));
     MPCopy->setObjectName(QStringLiteral("MPCopy"));
+    MPSend = MPractice->addAction(QStringLiteral("Sending practice ..."));
+    MPSend->setObjectName(QStringLiteral("MPSend"));
     MHelp = menuBar()->addMenu(QStringLiteral("&Help"));
     MHelp->setObjectName(QStringLiteral("MHelp"));
     MHHelp = MHelp->addAction(QStringLiteral("Help"));
@@ -280,6 +283,7 @@ void TFKelvo::connectHandlers() {
     onTrigger(MFExportSound, &TFKelvo::MFExportSoundClick);
     onTrigger(Exit1, &TFKelvo::Exit1Click);
     onTrigger(MPCopy, &TFKelvo::MPCopyClick);
+    onTrigger(MPSend, &TFKelvo::MPSendClick);
     onTrigger(MHHelp, &TFKelvo::MHHelpClick);
     onTrigger(MHAbout, &TFKelvo::MHAboutClick);
 }
@@ -520,6 +524,15 @@ void TFKelvo::MPCopyClick() {
     FPractice->show();
     FPractice->raise();
     FPractice->activateWindow();
+}
+
+void TFKelvo::MPSendClick() {
+    // As copy practice: one window for the session, closing only hides it.
+    if (!FSending)
+        FSending = new TFSending(*this);
+    FSending->show();
+    FSending->raise();
+    FSending->activateWindow();
 }
 
 void TFKelvo::MHHelpClick() {

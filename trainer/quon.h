@@ -35,6 +35,7 @@ class MainWindowAccessibility;
 class TFAbout;
 class TFHelp;
 class TFPractice;
+class TFSending;
 
 class TFKelvo : public QMainWindow,
                 private KeyboardHost,
@@ -81,6 +82,7 @@ public:
     QAction* Exit1;
     QMenu* MPractice; // beyond the original menu: the copy practice window
     QAction* MPCopy;
+    QAction* MPSend;
     QMenu* MHelp;
     QAction* MHHelp;
     QAction* MHAbout;
@@ -115,6 +117,7 @@ public:
     void Saveas1Click();
     void MFExportSoundClick();
     void MPCopyClick();
+    void MPSendClick();
     void MHHelpClick();
     void MHAboutClick();
 
@@ -142,6 +145,10 @@ public:
     // The copy practice window once the menu has opened it.
     TFPractice* practiceWindow() const {
         return FPractice;
+    }
+    // The sending practice window once the menu has opened it.
+    TFSending* sendingWindow() const {
+        return FSending;
     }
     // What screen readers are told: names, spoken signs and statuses.
     MainWindowAccessibility& accessibility() const {
@@ -212,6 +219,7 @@ private:
     TFAbout* FAbout = nullptr;
     TFHelp* FHelp = nullptr;
     TFPractice* FPractice = nullptr; // made on first use
+    TFSending* FSending = nullptr;   // made on first use
     MainWindowAccessibility* accessibility_ = nullptr;
     DialogRunner runDialog_;
     ExportRunner* export_ = nullptr; // while an export runs

@@ -14,6 +14,9 @@ inline constexpr int kSampleRate = 48000;
 
 // What a device takes at one time: about 11 ms, so a click sounds at once.
 inline constexpr int kDevicePeriod = 512;
+// What live keying asks for: about 5 ms. A power of two: SDL 2.26's dummy driver corrupts
+// its heap with 240 samples (5 ms exactly) and aborts when the device closes.
+inline constexpr int kLowLatencyPeriod = 256;
 
 // How many periods stay queued when play() returns. One period left the device dry
 // whenever a repaint or a busy machine held the window back for more than 11 ms
@@ -47,6 +50,11 @@ public:
     // Sound is likely to follow soon (the user pressed something): a device closed
     // while idle opens again now rather than at the first sample.
     virtual void prepare() {}
+
+    // Live keying wants a short device period (kLowLatencyPeriod), so a key is heard
+    // within about 5 ms; the usual period returns with false. Applied once nothing waits to
+    // play, so no sound is cut. A no-op for sinks without a device.
+    virtual void setLowLatency(bool low) { (void)low; }
 
 protected:
     // Hands samples to the device (or its stand-in) without waiting.

@@ -29,7 +29,7 @@ constexpr std::size_t kRecentSamples = kSampleRate;
 SdlSink::SdlSink(std::unique_ptr<AudioDevice> device, Options options)
     : device_(std::move(device)), options_(options), pacer_(*options.clock, kSampleRate) {
     std::string error;
-    period_ = device_->open(kSampleRate, kDevicePeriod, error);
+    period_ = device_->open(kSampleRate, wanted_, error);
     if (period_ == 0)
         throw std::runtime_error(error);
     state_ = State::Open;
@@ -68,12 +68,28 @@ void SdlSink::touch() {
     lastActive_ = std::chrono::steady_clock::now();
 }
 
+void SdlSink::setLowLatency(bool low) {
+    std::lock_guard lock(mutex_);
+    wanted_ = low ? kLowLatencyPeriod : kDevicePeriod;
+    applyPeriod();
+}
+
+void SdlSink::applyPeriod() {
+    // Compared with the request, not the grant: a device that grants another period is
+    // not opened again at every write.
+    if (state_ != State::Open || applied_ == wanted_ || device_->queued() != 0)
+        return;
+    if (!reopen())
+        lose("it cannot be opened again");
+}
+
 bool SdlSink::reopen() {
     std::string error;
-    const int period = device_->open(kSampleRate, kDevicePeriod, error);
+    const int period = device_->open(kSampleRate, wanted_, error);
     if (period == 0)
         return false;
     period_ = period;
+    applied_ = wanted_;
     state_ = State::Open;
     lastQueued_ = queuedAtDrain_ = 0;
     lastDrain_ = options_.clock->now();
@@ -132,6 +148,7 @@ void SdlSink::write(std::span<const Sample> samples) {
     }
     if (state_ == State::Open && device_->lost())
         lose("it went away");
+    applyPeriod();
     if (state_ == State::Open) {
         std::string error;
         if (device_->queue(samples, error)) {

@@ -35,6 +35,7 @@ public:
     void fadeOut() override;
     void prepare() override;
     int devicePeriod() const override;
+    void setLowLatency(bool low) override;
 
     // False while the device is closed for idleness or lost.
     bool deviceOpen() const;
@@ -49,6 +50,8 @@ private:
     enum class State { Open, IdleClosed, Lost };
 
     bool reopen(); // mutex_ held
+    // Opens again with the period asked for, when nothing waits to play; mutex_ held.
+    void applyPeriod();
     void lose(const std::string& reason);
     // True when the queue has not shrunk for a second.
     bool stalled(std::size_t queued);
@@ -62,6 +65,8 @@ private:
     mutable std::mutex mutex_;
     State state_ = State::IdleClosed;
     int period_ = kDevicePeriod;
+    int wanted_ = kDevicePeriod;  // the period asked for
+    int applied_ = kDevicePeriod; // the request the device was last opened with
     bool queueFailing_ = false;
     SinkClock::Duration lastRetry_{};
     std::size_t lastQueued_ = 0;

@@ -61,6 +61,13 @@ std::int64_t SoundQueue::lead() const {
                                   std::int64_t{4} * device_.devicePeriod());
 }
 
+std::int64_t SoundQueue::leadNow() const {
+    if (current_)
+        if (const auto own = current_->lead())
+            return std::max<std::int64_t>(*own, 1);
+    return lead();
+}
+
 std::int64_t SoundQueue::played() const {
     if (stopping_)
         return frozen_;
@@ -128,20 +135,24 @@ void SoundQueue::serviceLoop() {
             continue;
         if (!current_ && !startNext())
             return;
-        if (end() - played() >= lead())
+        if (end() - played() >= leadNow())
             return; // enough waits to play
         bool more = false;
         std::exception_ptr error;
+        const std::int64_t before = end();
         try {
             more = current_->step(*this);
         } catch (...) {
             error = std::current_exception();
         }
+        idle_ = more && !error && end() == before;
         handOver();
         if (!more)
             finishCurrent();
         if (error && errorHandler_)
             errorHandler_(error);
+        if (idle_)
+            return; // nothing to render until something happens
     }
 }
 
@@ -168,6 +179,7 @@ bool SoundQueue::startNext() {
         return false;
     current_ = std::move(jobs_.front());
     jobs_.pop_front();
+    idle_ = false;
     current_->started(end());
     return true;
 }
@@ -292,8 +304,8 @@ std::optional<SoundQueue::Clock> SoundQueue::nextDue() {
     };
     if (!marks_.empty())
         consider(marks_.front().at - now);
-    if (current_)
-        consider(end() - now - lead() + 1);
+    if (current_ && !idle_)
+        consider(end() - now - leadNow() + 1);
     else if (!jobs_.empty() && !barrier_)
         consider(end() - now); // a run waits for what is before it
     return due;

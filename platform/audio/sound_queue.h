@@ -35,11 +35,15 @@ public:
     // The job becomes the one that renders; `at` is its first sample on the timeline.
     virtual void started(std::int64_t at) { (void)at; }
     // Renders the next piece (through the queue's timeline, or append()); false once
-    // the job has no more.
+    // the job has no more. A step that renders nothing leaves the job waiting, without a
+    // timer, until service() is called again.
     virtual bool step(SoundQueue& queue) = 0;
     // Called once: when the last sample has played, or at once when the job is stopped,
     // whether it had begun or still waited.
     virtual void ended(JobEnd how) { (void)how; }
+    // How much the queue renders ahead while this job is current; nothing means the
+    // queue's own lead. A live tone keeps a short one, so a key is heard at once.
+    virtual std::optional<std::int64_t> lead() const { return std::nullopt; }
 
     // A run reads and writes the window: it waits until everything before it has played,
     // and everything after it waits until it has played to its end.
@@ -85,6 +89,8 @@ public:
     std::int64_t played() const;
     // True while anything waits, sounds, or has an effect to come.
     bool busy() const { return current_ || !jobs_.empty() || !marks_.empty(); }
+    // True while a job waits for its turn behind the current one.
+    bool waiting() const { return !jobs_.empty(); }
     int sampleRate() const { return device_.sampleRate(); }
     AudioSink& device() { return device_; }
 
@@ -101,6 +107,9 @@ public:
     std::int64_t lead() const;
 
 private:
+    // The lead that holds now: the current job's own, or the queue's.
+    std::int64_t leadNow() const;
+
     struct Mark {
         std::int64_t at;
         std::function<void()> effect;
@@ -131,6 +140,7 @@ private:
     std::deque<Mark> marks_;                            // in timeline order
     bool barrier_ = false; // a run has not yet played to its end
     bool servicing_ = false;
+    bool idle_ = false; // the current job's last step rendered nothing: it waits for input
     bool stopping_ = false;
     std::int64_t frozen_ = 0; // the clock while jobs hear of a stop
     Scheduler scheduler_;

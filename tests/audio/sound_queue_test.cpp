@@ -110,6 +110,47 @@ TEST(SoundQueueTest, RendersOnlyALeadAheadOfWhatPlays) {
     }
 }
 
+// A job that keeps a short lead of its own, and can be told to render nothing.
+class Live : public SoundJob {
+public:
+    std::optional<std::int64_t> lead() const override { return 256; }
+    bool step(SoundQueue& queue) override {
+        ++steps;
+        if (quiet)
+            return true;
+        queue.timeline().Beep(800, 1);
+        return true;
+    }
+    bool quiet = false;
+    int steps = 0;
+};
+
+TEST(SoundQueueTest, AJobWithItsOwnLeadRendersOnlyThatFarAheadAndIdlesWithoutATimer) {
+    Rig rig;
+    auto owned = std::make_unique<Live>();
+    Live* live = owned.get();
+    rig.queue.add(std::move(owned));
+    const auto ahead = [&] { return rig.queue.end() - rig.queue.played(); };
+    EXPECT_GE(ahead(), 256);
+    EXPECT_LE(ahead(), 256 + kMs) << "not the queue's long lead of " << rig.queue.lead();
+    for (int ms = 0; ms < 200; ++ms) {
+        rig.play(1);
+        ASSERT_GE(ahead(), 256 - kMs) << "the device stays fed at " << ms;
+        ASSERT_LE(ahead(), 256 + kMs);
+    }
+    // Rendering nothing, the job waits for the next service() without a timer or a spin.
+    live->quiet = true;
+    rig.play(20);
+    const int steps = live->steps;
+    EXPECT_FALSE(rig.due) << "no timer while nobody keys";
+    rig.queue.service();
+    EXPECT_EQ(live->steps, steps + 1);
+    live->quiet = false;
+    rig.queue.service();
+    EXPECT_GE(ahead(), 256) << "a key renders at once";
+    EXPECT_TRUE(rig.due);
+}
+
 TEST(SoundQueueTest, EffectsHappenWhenTheClockReachesTheirSample) {
     Rig rig;
     std::vector<std::int64_t> shownAt;

@@ -8,6 +8,7 @@
 #                                                  KELVO_SEND_CLOSE, the close request sender)
 #   kelvo_e2e.sh random KELVO CHECK SCRATCH_PARENT (random input checked against a model;
 #                                                  KELVO_RANDOM_SEED replays a run)
+#   kelvo_e2e.sh sending KELVO CHECK SCRATCH_PARENT  ("PARIS" keyed on the Space bar)
 #   kelvo_e2e.sh setup PAYLOAD_FOLDER CHECK SCRATCH_PARENT
 #   kelvo_e2e.sh package KELVO_DEB|/ CHECK SCRATCH_PARENT
 # The package run unpacks the Debian package into a scratch root, or with / takes the
@@ -21,8 +22,8 @@ mode=${1:-}
 subject=${2:-}
 check=${3:-}
 scratch_parent=${4:-}
-if [[ ! $mode =~ ^(trainer|practice|unsaved|stop|random|setup|package)$ || -z $subject || -z $check || -z $scratch_parent ]]; then
-    echo "usage: $0 trainer|practice|unsaved|stop|random|setup|package KELVO|PAYLOAD_FOLDER|KELVO_DEB CHECK SCRATCH_PARENT" >&2
+if [[ ! $mode =~ ^(trainer|practice|unsaved|stop|random|sending|setup|package)$ || -z $subject || -z $check || -z $scratch_parent ]]; then
+    echo "usage: $0 trainer|practice|unsaved|stop|random|sending|setup|package KELVO|PAYLOAD_FOLDER|KELVO_DEB CHECK SCRATCH_PARENT" >&2
     exit 2
 fi
 
@@ -44,7 +45,7 @@ fail_early() {
 for tool in Xvfb xdotool import; do
     command -v "$tool" >/dev/null || skip "$tool is not installed"
 done
-if [[ $mode == random ]]; then
+if [[ $mode == random || $mode == sending ]]; then
     for tool in python3 xclip; do
         command -v "$tool" >/dev/null || skip "$tool is not installed"
     done
@@ -444,6 +445,62 @@ run_random() {
     exit_trainer "$window" "$pid"
 }
 
+# --- sending practice -------------------------------------------------------------------
+
+# Practice > "Sending practice ..." ("Practice" is the menu bar's second item, this its
+# second entry); "PARIS" keyed on the Space bar at 15 WPM (a dot of 80 ms) by one xdotool
+# process, so the marks are as even as it can make them; Return checks. The tones must
+# be where the key was held, the history must hold "PARIS".
+run_sending() {
+    local kelvo=$1 recording=$scratch/sending.raw window pid sending
+    local history=$XDG_DATA_HOME/kelvo/sending.tsv
+    # The device period live keying asks for, which the disk driver grants: 5.33 ms.
+    local period=256
+    # The disk driver waits whole milliseconds per period, 5 ms for 5.33 ms of sound, and
+    # so plays 7% faster than a real device: a tone would run on by 7% of the time it was
+    # held. Six milliseconds keep it slower than real time instead, so the recording
+    # holds what the sidetone rendered for the key's times.
+    export SDL_DISKAUDIODELAY=6
+    start_trainer "$kelvo" "$recording"
+    pid=$program_pid window=$trainer_window
+    choose_menu_item "$window" "$pid" 60 Practice 2
+    sending=$(wait_window "Sending practice" "$pid") || fail "no sending practice window"
+    xdotool windowmove "$sending" 420 200 windowfocus --sync "$sending"
+    for _ in $(seq 50); do
+        [[ $(xdotool getactivewindow 2>/dev/null) == "$sending" ]] && break
+        xdotool windowactivate "$sending" 2>/dev/null
+        sleep 0.1
+    done
+    sleep 0.5
+    # The marks of P A R I S, and the gaps after them: 1 dot within a character, 3 after.
+    local marks=(1 3 3 1 1 3 1 3 1 1 1 1 1 1) ends=(0 0 0 1 0 1 0 0 1 0 1 0 0 1) held=()
+    local args=() i dot=80
+    for i in "${!marks[@]}"; do
+        held+=($((marks[i] * dot)))
+        # --delay 0: xdotool otherwise waits 12 ms after each key of its own.
+        args+=(keydown --delay 0 space sleep "$(printf '0.%03d' $((marks[i] * dot)))")
+        args+=(keyup --delay 0 space)
+        args+=(sleep "$(printf '0.%03d' $(((1 + 2 * ends[i]) * dot)))")
+    done
+    xdotool "${args[@]}"
+    xdotool sleep 0.3 key Return
+    for _ in $(seq 100); do
+        [[ -n $(tail -n1 "$history" 2>/dev/null | cut -f7) ]] && break
+        sleep 0.1
+    done
+    # Copied before the main window is used again: giving the device its usual period back
+    # opens it anew, and the disk driver then starts its file again.
+    cp "$recording" "$scratch/keyed.raw"
+    local record
+    record=$(tail -n1 "$history" 2>/dev/null)
+    echo "sending record: $record"
+    # The pause before Return counts as a word space after the text.
+    [[ $(cut -f7 <<<"$record") =~ ^PARIS\ ?$ ]] || fail "the history does not hold PARIS"
+    python3 "$(dirname "${BASH_SOURCE[0]}")/sending_tones.py" "$scratch/keyed.raw" "$period" \
+        "${held[@]}" || fail "the sidetone does not follow the key"
+    exit_trainer "$window" "$pid"
+}
+
 # --- setup, and the trainer it installs -------------------------------------------------
 
 # A key's value in a desktop entry, its string escapes (\s \n \t \r \\) undone.
@@ -592,6 +649,7 @@ practice) run_practice "$subject" ;;
 unsaved) run_unsaved "$subject" ;;
 stop) run_stop "$subject" ;;
 random) run_random "$subject" ;;
+sending) run_sending "$subject" ;;
 setup) run_setup ;;
 package) run_package ;;
 esac

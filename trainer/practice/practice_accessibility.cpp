@@ -2,6 +2,7 @@
 // a sensible tab order, charts as tables, and the end of a run and its result spoken.
 #include "practice_accessibility.h"
 
+#include "practice_form.h"
 #include "practice_speech.h"
 #include "UPractice.h"
 
@@ -22,12 +23,6 @@ namespace kelvo {
 
 namespace {
 
-void Name(QWidget* widget, const QString& name, const QString& description = QString()) {
-    widget->setAccessibleName(name);
-    if (!description.isEmpty())
-        widget->setAccessibleDescription(description);
-}
-
 QString Sentences(std::initializer_list<QString> parts) {
     QStringList kept;
     for (const QString& part : parts)
@@ -41,18 +36,18 @@ QString Sentences(std::initializer_list<QString> parts) {
 void ApplyPracticeAccessibility(TFPractice& w) {
     // A window of its own, not the "filler" a plain widget is taken for.
     ui::SetAccessibleRole(&w, QAccessible::Window);
-    Name(w.Pages, QStringLiteral("Practice and progress"));
+    NameControl(w.Pages, QStringLiteral("Practice and progress"));
     // The choices are named by their labels (buddies), as screen readers take them.
-    Name(w.SELesson, QStringLiteral("Lesson"));
-    Name(w.SEGroups, QStringLiteral("Groups"));
-    Name(w.ECopy, QStringLiteral("Your copy"),
+    NameControl(w.SELesson, QStringLiteral("Lesson"));
+    NameControl(w.SEGroups, QStringLiteral("Groups"));
+    NameControl(w.ECopy, QStringLiteral("Your copy"),
          QStringLiteral("Type the groups as you hear them, a blank between groups; Return "
                         "checks the copy"));
-    Name(w.RResult, QStringLiteral("Result"),
+    NameControl(w.RResult, QStringLiteral("Result"),
          QStringLiteral("Each group as sent, with what you copied: a right character as it "
                         "is, a wrong one as copied/sent, a missed one in brackets, an extra "
                         "one after a plus"));
-    Name(w.TMissed, QStringLiteral("Missed most"));
+    NameControl(w.TMissed, QStringLiteral("Missed most"));
 
     // Settings, the run's buttons, then the copy and what its check shows.
     QWidget* const order[] = {w.CBSet, w.SELesson, w.SEGroups, w.CBSpacing, w.CBWeak, w.BStart,

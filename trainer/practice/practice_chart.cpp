@@ -54,8 +54,8 @@ void PercentChart::paintEvent(QPaintEvent*) {
     }
 }
 
-AccuracyChart::AccuracyChart(QWidget* parent)
-    : PercentChart(QStringLiteral("Accuracy over the runs"), parent) {
+AccuracyChart::AccuracyChart(QWidget* parent, const QString& title)
+    : PercentChart(title, parent) {
     setObjectName(QStringLiteral("AccuracyChart"));
     setEmptyText(QStringLiteral("No checked runs of this selection yet"));
 }

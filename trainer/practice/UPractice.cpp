@@ -7,8 +7,10 @@
 #include "practice_accessibility.h"
 #include "practice_chart.h"
 #include "practice_draw.h"
+#include "practice_form.h"
 #include "practice_progress.h"
 #include "quon.h"
+#include "result_html.h"
 #include "sound_controls.h"
 
 #include "ui/error_report.h"
@@ -41,35 +43,6 @@ namespace {
 constexpr int kSlowestWpm = 5;
 constexpr int kMissedRows = 5;
 
-QString FromU32(std::u32string_view text) {
-    return QString::fromUcs4(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-QString Html(std::u32string_view text) {
-    return FromU32(text).toHtmlEscaped();
-}
-
-QString Html(char32_t c) {
-    const char32_t shown = ShownCharacter(c);
-    return Html({&shown, 1});
-}
-
-// A mark in colour, and in the same text the legend explains, so it reads without colour.
-QString MarkHtml(const MarkedCharacter& m) {
-    switch (m.mark) {
-    case Mark::Right:
-        return QStringLiteral("<span style=\"color:#1b7a2e\">%1</span>").arg(Html(m.sent));
-    case Mark::Wrong:
-        return QStringLiteral("<span style=\"color:#c0262d\"><s>%1</s>/<b>%2</b></span>")
-            .arg(Html(m.copied), Html(m.sent));
-    case Mark::Missed:
-        return QStringLiteral("<span style=\"color:#a85a00\">[<b>%1</b>]</span>").arg(Html(m.sent));
-    case Mark::Extra:
-        break;
-    }
-    return QStringLiteral("<span style=\"color:#2552b5\">+%1</span>").arg(Html(m.copied));
-}
-
 // "1 extra character", "2 extra characters".
 QString Counted(int n, const char* what) {
     return QStringLiteral("%1 %2%3").arg(n).arg(QLatin1String(what)).arg(n == 1 ? "" : "s");
@@ -95,13 +68,6 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& captio
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(QString::fromLatin1(name));
     return button;
-}
-
-QLabel* MakeLabel(QWidget* parent, const char* name) {
-    auto* label = new QLabel(parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setWordWrap(true);
-    return label;
 }
 
 } // namespace
@@ -176,22 +142,13 @@ void TFPractice::buildPracticePage(QWidget* page) {
     CBWeak->setObjectName(QStringLiteral("CBWeak"));
     CBWeak->setToolTip(QStringLiteral("Draw the characters you got wrong lately more often"));
 
-    int row = 0;
-    auto addRow = [&](const QString& caption, QWidget* control, QWidget* beside = nullptr) {
-        auto* label = new QLabel(caption, page);
-        label->setBuddy(control);
-        settings->addWidget(label, row, 0);
-        settings->addWidget(control, row, 1, 1, beside ? 1 : 2);
-        if (beside)
-            settings->addWidget(beside, row, 2);
-        ++row;
-    };
-    addRow(QStringLiteral("&Characters"), CBSet);
-    addRow(QStringLiteral("&Lesson"), SELesson, LLesson);
-    addRow(QStringLiteral("&Groups"), SEGroups);
-    addRow(QStringLiteral("Character speed"), LCharacterSpeed);
-    addRow(QStringLiteral("&Spacing"), CBSpacing);
-    settings->addWidget(CBWeak, row, 1, 1, 2);
+    SettingsRows rows(page, settings);
+    rows.add(QStringLiteral("&Characters"), CBSet);
+    rows.add(QStringLiteral("&Lesson"), SELesson, LLesson);
+    rows.add(QStringLiteral("&Groups"), SEGroups);
+    rows.add(QStringLiteral("Character speed"), LCharacterSpeed);
+    rows.add(QStringLiteral("&Spacing"), CBSpacing);
+    settings->addWidget(CBWeak, rows.count(), 1, 1, 2);
     settings->setColumnStretch(2, 1);
 
     auto* buttons = new QHBoxLayout;
@@ -482,22 +439,7 @@ void TFPractice::BCheckClick() {
 }
 
 void TFPractice::showResult(const PracticeResult& result, double seconds) {
-    QString html;
-    for (const CheckedGroup& group : result.groups) {
-        for (const MarkedCharacter& mark : group.marks)
-            html += MarkHtml(mark);
-        switch (group.blankAfter) {
-        case Mark::Missed:
-            html += MarkHtml({Mark::Missed, U' ', 0});
-            break;
-        case Mark::Extra:
-            html += MarkHtml({Mark::Extra, 0, U' '});
-            break;
-        default:
-            html += QStringLiteral(" &nbsp; ");
-        }
-    }
-    RResult->setHtml(QStringLiteral("<p style=\"line-height:150%\">%1</p>").arg(html));
+    RResult->setHtml(ResultHtml(result));
     LScore->setText(ScoreText(result, seconds));
     const auto missed = result.mostMissed(kMissedRows);
     TMissed->setRowCount(static_cast<int>(missed.size()));
@@ -522,13 +464,7 @@ void TFPractice::saveRecord(const std::vector<std::u32string>& heard,
     for (const std::u32string& group : SplitGroups(ECopy->toPlainText().toStdU32String()))
         record.copied += (record.copied.empty() ? U"" : U" ") + group;
     record.accuracy = result.accuracy() * 100;
-    try {
-        AppendRecord(PracticeHistoryPath(), record);
-        LHistory->setText(QStringLiteral("Saved to the history."));
-    } catch (const std::exception& e) {
-        LHistory->setText(QStringLiteral("This run was not saved to the history. ") +
-                          ui::WithFullStop(QString::fromStdString(e.what())));
-    }
+    LHistory->setText(SaveToHistory([&] { AppendRecord(PracticeHistoryPath(), record); }));
 }
 
 void TFPractice::refreshProgress() {

@@ -42,7 +42,8 @@ class AccuracyChart : public PercentChart {
     Q_OBJECT
 
 public:
-    explicit AccuracyChart(QWidget* parent = nullptr);
+    explicit AccuracyChart(QWidget* parent = nullptr,
+                           const QString& title = QStringLiteral("Accuracy over the runs"));
     void setRuns(std::vector<double> accuracy);
     const std::vector<double>& runs() const { return runs_; }
 

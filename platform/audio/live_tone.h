@@ -1,0 +1,67 @@
+// A sidetone that follows a key as it is pressed and released, through the sound queue.
+#pragma once
+
+#include "audio/sound_queue.h"
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <functional>
+
+namespace kelvo::audio {
+
+// Joins the queue as a run of its own that gives way while the key is up: it renders only
+// a short lead ahead, rises and falls over a tone's edge at each key edge, and renders
+// nothing at all while nobody keys. Edges come with their times on the keying clock; the
+// first edge after a pause anchors that clock to the timeline, so edges known ahead (an
+// iambic keyer's) sound at their exact sample and elements keep their length.
+class LiveTone : public SoundJob {
+public:
+    using Time = std::chrono::microseconds;
+
+    // `leadSamples`: how far ahead of what plays it renders (about a device period).
+    LiveTone(int freq, int sampleRate, std::int64_t leadSamples);
+    ~LiveTone() override;
+
+    // The key goes down or up at `at`; edges come in time order. Call the queue's
+    // service() after it, so a tone starts at once.
+    void key(bool down, Time at);
+    // Lets go at once: the tone falls from where it is, later edges are dropped.
+    void release();
+    // True while a tone sounds or an edge waits to be rendered.
+    bool active() const { return level_ > 0 || on_ || !edges_.empty(); }
+
+    // Told once the queue is done with the tone.
+    std::function<void(JobEnd)> onEnded;
+    // Told when the tone goes away, also with a queue that goes away without telling.
+    std::function<void()> onGone;
+    // Where the latest tone began on the timeline, or -1: for measuring.
+    std::int64_t lastRise() const { return lastRise_; }
+
+    std::optional<std::int64_t> lead() const override { return lead_; }
+    bool step(SoundQueue& queue) override;
+    void ended(JobEnd how) override;
+
+private:
+    struct Edge {
+        bool down;
+        Time at;
+    };
+    std::int64_t positionOf(Time at) const;
+    void render(SoundQueue& queue, std::int64_t count);
+
+    int freq_;
+    int rate_;
+    std::int64_t lead_;
+    std::int64_t ramp_;
+    std::deque<Edge> edges_;
+    bool on_ = false;        // the key is down
+    std::int64_t level_ = 0; // where on its edge the tone is: 0 silent, ramp_ full
+    std::int64_t phase_ = 0; // samples of sine rendered, so pieces join without a seam
+    bool anchored_ = false;
+    Time anchorTime_{};
+    std::int64_t anchorSample_ = 0;
+    std::int64_t lastRise_ = -1;
+};
+
+} // namespace kelvo::audio

@@ -1,0 +1,132 @@
+// The live sidetone on a virtual clock: it sounds at once, as long as the key is held,
+// with its edges, and stands aside for nothing while a key is down.
+#include "audio/live_tone.h"
+#include "audio/recording_sink.h"
+#include "audio/tone_shape.h"
+#include "timeline_analysis.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+namespace kelvo::audio {
+namespace {
+
+using namespace std::chrono_literals;
+using test::SplitTimeline;
+using test::Stretch;
+
+constexpr int kMs = kSampleRate / 1000;
+constexpr std::int64_t kLead = 256;
+constexpr auto kRamp = static_cast<std::int64_t>(kRampSamples);
+
+struct Rig {
+    RecordingSink sink;
+    SoundQueue queue{sink};
+    LiveTone* tone = nullptr;
+    std::optional<SoundQueue::Clock> due;
+    LiveTone::Time now{0};
+    Rig() {
+        sink.holdClock(true);
+        queue.setScheduler([this](std::optional<SoundQueue::Clock> d) { due = d; });
+        auto owned = std::make_unique<LiveTone>(700, kSampleRate, kLead);
+        tone = owned.get();
+        queue.add(std::move(owned));
+    }
+    // The clock runs for `ms`, the queue serviced every millisecond as the timer would.
+    void play(int ms) {
+        for (int i = 0; i < ms; ++i) {
+            sink.advance(kMs);
+            now += 1ms;
+            queue.service();
+        }
+    }
+    void key(bool down, LiveTone::Time at) {
+        tone->key(down, at);
+        queue.service();
+    }
+    std::vector<Stretch> tones() const {
+        std::vector<Stretch> out;
+        for (const Stretch& s : SplitTimeline(sink.samples()))
+            if (s.tone)
+                out.push_back(s);
+        return out;
+    }
+};
+
+TEST(LiveToneTest, AHeldKeySoundsAtOnceForAsLongAsItIsHeld) {
+    struct Case {
+        int heldMs;
+    };
+    for (const Case c : {Case{3}, Case{80}, Case{240}, Case{1500}}) {
+        Rig rig;
+        rig.play(30); // idle: nothing rendered
+        EXPECT_EQ(rig.sink.sampleCount(), 0u) << "no sound, no work while nobody keys";
+        const std::size_t before = rig.sink.sampleCount();
+        rig.key(true, rig.now);
+        EXPECT_GE(rig.sink.sampleCount(), before + kLead) << "the rise is handed over at once";
+        rig.play(c.heldMs);
+        rig.key(false, rig.now);
+        rig.play(50);
+        const auto tones = rig.tones();
+        ASSERT_EQ(tones.size(), 1u) << test::Describe(SplitTimeline(rig.sink.samples()));
+        // Held for heldMs, then the fall; the tone may run on by at most the lead.
+        const auto length = static_cast<std::int64_t>(tones[0].length);
+        const std::int64_t held = std::int64_t{c.heldMs} * kMs;
+        EXPECT_GE(length, std::min(held, kRamp) + kRamp - 2) << c.heldMs;
+        EXPECT_LE(length, held + kLead + kRamp + 1) << c.heldMs;
+        // No clicks: no step larger than a 700 Hz sine's at full level makes.
+        EXPECT_LT(test::LargestStep(rig.sink.samples(), 0, rig.sink.sampleCount()), 1600);
+        EXPECT_FALSE(rig.due) << "idle again after the fall";
+    }
+}
+
+TEST(LiveToneTest, EdgesKnownAheadSoundAtTheirExactSamples) {
+    // An iambic keyer's dot and dash at 20 WPM, each known in full when it starts. While
+    // nobody keys nothing is rendered, so each element's samples are counted alone.
+    struct Case {
+        std::chrono::milliseconds mark;
+    };
+    Rig rig;
+    for (const Case c : {Case{60ms}, Case{180ms}, Case{24ms}}) {
+        const std::size_t before = rig.sink.sampleCount();
+        rig.key(true, rig.now);
+        rig.tone->key(false, rig.now + c.mark);
+        rig.play(static_cast<int>(c.mark.count()) + 60);
+        const auto rendered = static_cast<std::int64_t>(rig.sink.sampleCount() - before);
+        EXPECT_EQ(rendered, c.mark.count() * kMs + kRamp) << "mark and fall, to the sample";
+    }
+}
+
+TEST(LiveToneTest, WhatTheWindowSoundsWaitsWhileAKeyIsDownAndInterruptsAnIdleTone) {
+    Rig rig;
+    JobEnd toneEnd{};
+    bool toneEnded = false;
+    rig.tone->onEnded = [&](JobEnd how) {
+        toneEnded = true;
+        toneEnd = how;
+    };
+    rig.key(true, rig.now);
+    rig.play(50);
+    bool played = false;
+    rig.queue.add([&] {
+        played = true;
+        rig.queue.timeline().Beep(1000, 20);
+    });
+    rig.play(50);
+    EXPECT_FALSE(played) << "nothing else sounds while the key is down";
+    EXPECT_FALSE(toneEnded);
+    rig.key(false, rig.now);
+    rig.play(100);
+    EXPECT_TRUE(played) << "it sounds once the key is up";
+    ASSERT_TRUE(toneEnded);
+    EXPECT_EQ(toneEnd, JobEnd::Played);
+
+    Rig idle;
+    idle.tone->onEnded = [&](JobEnd how) { toneEnd = how; };
+    idle.queue.add([] {});
+    EXPECT_EQ(toneEnd, JobEnd::Interrupted) << "an idle tone gives way at once";
+}
+
+} // namespace
+} // namespace kelvo::audio

@@ -1,0 +1,210 @@
+// The sending practice window under Qt Test, offscreen, opened from the main window's
+// menu: keys held on the keyboard sound on a recording whose clock the test moves.
+#include "quon.h"
+#include "USending.h"
+
+#include "sending_fixture.h"
+#include "sending_history.h"
+#include "timeline_analysis.h"
+
+#include "audio/live_tone.h"
+#include "audio/recording_sink.h"
+#include "audio/tone_shape.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QTextBrowser>
+#include <QtTest>
+
+#include <memory>
+
+using namespace kelvo;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr std::size_t kMs = audio::kSampleRate / 1000;
+
+QByteArray ReadBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class SendingWindowTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<audio::RecordingSink> sink;
+    std::unique_ptr<TFKelvo> w;
+    TFSending* s = nullptr;
+    KeyTime clock{0};
+
+    QString historyPath() const { return QString::fromStdString(SendingHistoryPath()); }
+
+    // Time passes on the keying clock and the device's alike, the queue serviced every
+    // millisecond as its timer would.
+    void play(KeyTime time) {
+        for (KeyTime t{0}; t < time; t += 1ms) {
+            sink->advance(kMs);
+            clock += 1ms;
+            w->soundQueue().service();
+        }
+    }
+
+    // Holds Space for each mark of the keying, as a learner would.
+    void keyOnSpace(const std::vector<KeyedElement>& elements) {
+        for (const KeyedElement& e : elements) {
+            if (IsMark(e.kind)) {
+                QTest::keyPress(s, Qt::Key_Space);
+                play(e.length);
+                QTest::keyRelease(s, Qt::Key_Space);
+            } else {
+                play(e.length);
+            }
+        }
+    }
+
+    std::vector<test::Stretch> tones() const {
+        std::vector<test::Stretch> out;
+        for (const test::Stretch& st : test::SplitTimeline(sink->samples()))
+            if (st.tone)
+                out.push_back(st);
+        return out;
+    }
+
+private slots:
+    void init() {
+        QFile::remove(historyPath());
+        sink = std::make_unique<audio::RecordingSink>();
+        sink->holdClock(true);
+        w = std::make_unique<TFKelvo>(*sink);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        w->MPSend->trigger();
+        s = w->sendingWindow();
+        QVERIFY(s);
+        s->setClock([this] { return clock; });
+        QVERIFY(QTest::qWaitForWindowActive(s));
+        // The main window may take the focus back as its own showing settles.
+        QTest::qWait(1);
+        s->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), s);
+        sink->playAll();
+        sink->clear();
+    }
+
+    void cleanup() {
+        w.reset();
+        sink.reset();
+    }
+
+    void menuOpensOneWindowThatKeepsItsPlace() {
+        QCOMPARE(w->MPSend->text(), QStringLiteral("Sending practice ..."));
+        QCOMPARE(s->windowTitle(), QStringLiteral("Sending practice"));
+        QVERIFY(s->isWindow() && !s->isModal());
+        QCOMPARE(s->KeyArea->accessibleName(), QStringLiteral("Straight key"));
+        s->SEItems->setValue(4);
+        s->close();
+        w->MPSend->trigger();
+        QCOMPARE(w->sendingWindow(), s);
+        QCOMPARE(s->SEItems->value(), 4);
+        QVERIFY(s->SEWpm->value() >= 5 && s->SEWpm->value() <= 50);
+    }
+
+    void spaceHeldSoundsAtOnceForAsLongAsItIsHeld() {
+        // Held 80, 240 and 30 ms, apart by 200 ms of silence. The tone is rendered two
+        // device periods ahead, so a release may find that much more of it handed over.
+        const int ahead = 2 * sink->devicePeriod();
+        for (const auto held : {80ms, 240ms, 30ms}) {
+            const std::size_t before = sink->sampleCount();
+            QTest::keyPress(s, Qt::Key_Space);
+                    QVERIFY2(sink->sampleCount() > before, "the tone is handed over with the key");
+            QVERIFY(s->tone() && s->tone()->lastRise() >= 0);
+            play(held);
+            QTest::keyRelease(s, Qt::Key_Space);
+            play(200ms);
+            // Nothing is rendered while nobody keys: this tone's samples are the rest.
+            const auto rendered = static_cast<std::int64_t>(sink->sampleCount() - before);
+            const std::int64_t wanted = held.count() * static_cast<std::int64_t>(kMs) +
+                                        static_cast<std::int64_t>(audio::kRampSamples);
+            QVERIFY2(rendered >= wanted && rendered <= wanted + ahead,
+                     qPrintable(QStringLiteral("held %1 ms: %2 samples, wanted %3 to %4")
+                                    .arg(held.count())
+                                    .arg(rendered)
+                                    .arg(wanted)
+                                    .arg(wanted + ahead)));
+        }
+        QCOMPARE(tones().size(), std::size_t{1}); // the tones follow one another on the record
+    }
+
+    void aPaddleSoundsTheKeyersDotToTheSample() {
+        s->CBKey->setCurrentIndex(1); // iambic A
+        s->SEWpm->setValue(20);       // a dot of 60 ms
+        const std::size_t before = sink->sampleCount();
+        QTest::keyPress(s, Qt::Key_BracketLeft);
+        play(30ms); // let go within the dot: one dot, known in full when it starts
+        QTest::keyRelease(s, Qt::Key_BracketLeft);
+        play(200ms);
+        QCOMPARE(static_cast<std::int64_t>(sink->sampleCount() - before),
+                 60 * static_cast<std::int64_t>(kMs + 0) +
+                     static_cast<std::int64_t>(audio::kRampSamples));
+    }
+
+    void keyingKeysNeverTypeIntoAField() {
+        s->SEItems->setFocus();
+        QTRY_VERIFY(s->SEItems->hasFocus());
+        const QString before = s->SEItems->text();
+        for (Qt::Key key : {Qt::Key_Space, Qt::Key_BracketLeft, Qt::Key_BracketRight}) {
+            QTest::keyPress(s->SEItems, key);
+            play(50ms);
+            QTest::keyRelease(s->SEItems, key);
+            play(200ms);
+        }
+        QCOMPARE(s->SEItems->text(), before);
+        QVERIFY(sink->sampleCount() > 0);
+    }
+
+    void returnChecksAndTheHistoryGetsALine() {
+        s->CBExercise->setCurrentIndex(0); // free keying
+        keyOnSpace(test::KeyText(U"PARIS", Layout::Lat, test::Sender{}));
+        play(100ms);
+        QTest::keyClick(s, Qt::Key_Return);
+        QVERIFY(s->result());
+        QCOMPARE(s->EDecoded->toPlainText(), QStringLiteral("PARIS"));
+        QVERIFY(!s->LTiming->text().isEmpty());
+        QCOMPARE(s->LHistory->text(), QStringLiteral("Saved to the history."));
+        const QByteArray history = ReadBytes(historyPath());
+        QCOMPARE(history.count('\n'), 2); // the heading and the run
+        QVERIFY2(history.contains("\tPARIS\t"), history.constData());
+    }
+
+    void echoSoundsAnItemAndTheAnswerKeyedBackIsScored() {
+        s->CBSource->setCurrentIndex(1); // Lat
+        s->SELesson->setValue(2);
+        s->CBExercise->setCurrentIndex(2); // echo
+        QVERIFY(s->drill());
+        // The item sounds after a short pause, through the sidetone.
+        QTRY_VERIFY(sink->sampleCount() > 0);
+        const std::u32string item = s->drill()->Item();
+        const int wpm = s->drill()->Wpm();
+        play(3s);
+        test::Sender sender;
+        sender.dot = DotOf(wpm);
+        keyOnSpace(test::KeyText(item, Layout::Lat, sender));
+        play(300ms);
+        QTest::keyClick(s, Qt::Key_Return);
+        QCOMPARE(s->drill()->Answers().size(), std::size_t{1});
+        QVERIFY(s->drill()->Answers()[0].right);
+        const QByteArray history = ReadBytes(historyPath());
+        QVERIFY2(history.contains("\techo\t"), history.constData());
+        QVERIFY2(history.contains("\t100.0\t"), history.constData());
+    }
+};
+
+QTEST_MAIN(SendingWindowTest)
+#include "sending_window_test.moc"

@@ -1,0 +1,39 @@
+// What the practice windows build their pages of: wrapping labels, rows of settings with
+// their captions, controls named for screen readers.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QGridLayout;
+class QLabel;
+class QWidget;
+
+namespace kelvo {
+
+// A label that wraps, with its object name.
+QLabel* MakeLabel(QWidget* parent, const char* name);
+
+// The name (and what it does) a screen reader says for a control.
+void NameControl(QWidget* widget, const QString& name, const QString& description = QString());
+
+// Appends a run's line to its history: what the window then says, "Saved to the
+// history." or why it was not.
+QString SaveToHistory(const std::function<void()>& append);
+
+// Rows of a settings grid: a caption whose mnemonic goes to the control, the control, and
+// something beside it.
+class SettingsRows {
+public:
+    SettingsRows(QWidget* page, QGridLayout* grid) : page_(page), grid_(grid) {}
+    void add(const QString& caption, QWidget* control, QWidget* beside = nullptr);
+    int count() const { return row_; }
+
+private:
+    QWidget* page_;
+    QGridLayout* grid_;
+    int row_ = 0;
+};
+
+} // namespace kelvo
