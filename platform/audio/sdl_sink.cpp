@@ -76,8 +76,10 @@ void SdlSink::setLowLatency(bool low) {
 
 void SdlSink::applyPeriod() {
     // Compared with the request, not the grant: a device that grants another period is
-    // not opened again at every write.
-    if (state_ != State::Open || applied_ == wanted_ || device_->queued() != 0)
+    // not opened again at every write. A device that must stay open (one writing a
+    // recording, which opening again would start afresh) keeps the period it has.
+    if (state_ != State::Open || applied_ == wanted_ || device_->queued() != 0 ||
+        !device_->mayCloseWhenIdle())
         return;
     if (!reopen())
         lose("it cannot be opened again");

@@ -362,7 +362,9 @@ if check(speak is not None, 'a "Speak signs" menu item'):
 
 # --- every menu item returns at once --------------------------------------------------------
 
-KNOWN_WINDOWS = {"Kelvo", "Copy practice"}
+# The practice windows stay open, as a user leaves them: Escape stops their runs, it does
+# not close them.
+KNOWN_WINDOWS = {"Kelvo", "Copy practice", "Sending practice"}
 
 
 def close_new_windows():

@@ -454,13 +454,13 @@ run_random() {
 run_sending() {
     local kelvo=$1 recording=$scratch/sending.raw window pid sending
     local history=$XDG_DATA_HOME/kelvo/sending.tsv
-    # The device period live keying asks for, which the disk driver grants: 5.33 ms.
-    local period=256
-    # The disk driver waits whole milliseconds per period, 5 ms for 5.33 ms of sound, and
-    # so plays 7% faster than a real device: a tone would run on by 7% of the time it was
-    # held. Six milliseconds keep it slower than real time instead, so the recording
-    # holds what the sidetone rendered for the key's times.
-    export SDL_DISKAUDIODELAY=6
+    # The disk driver writes a recording, which opening it again would start afresh: it
+    # keeps the period it opened with (512 samples, 10.67 ms) rather than the short one live
+    # keying asks a real device for. It waits whole milliseconds per period; 11 ms keep it
+    # a little slower than real time, so the recording holds what the sidetone rendered
+    # for the key's times.
+    local period=512
+    export SDL_DISKAUDIODELAY=11
     start_trainer "$kelvo" "$recording"
     pid=$program_pid window=$trainer_window
     choose_menu_item "$window" "$pid" 60 Practice 2
@@ -488,8 +488,6 @@ run_sending() {
         [[ -n $(tail -n1 "$history" 2>/dev/null | cut -f7) ]] && break
         sleep 0.1
     done
-    # Copied before the main window is used again: giving the device its usual period back
-    # opens it anew, and the disk driver then starts its file again.
     cp "$recording" "$scratch/keyed.raw"
     local record
     record=$(tail -n1 "$history" 2>/dev/null)

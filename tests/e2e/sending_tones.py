@@ -5,7 +5,8 @@
 
 Every tone of the recording (signed 16-bit mono at 48 kHz; a silence is 48 or more zero
 samples) must be one held mark in turn: its length, less the 5 ms fall that follows a
-release, within [held - SLACK_MS, held + one device period + SLACK_MS]. Prints what it
+release, within [held - SLACK_MS, held + two device periods + SLACK_MS]: the sidetone is
+rendered two periods ahead. Prints what it
 measured; exits 1 when a tone is missing, extra, or off.
 """
 import struct
@@ -42,10 +43,10 @@ def main():
     data = open(recording, "rb").read()
     samples = struct.unpack("<%dh" % (len(data) // 2), data[: len(data) // 2 * 2])
     found = tones(samples)
-    period_ms = period * 1000.0 / RATE
+    period_ms = 2 * period * 1000.0 / RATE  # the sidetone's lead
     ok = len(found) == len(held)
     print("device period %d samples (%.2f ms); tolerance +%.2f/-%d ms" %
-          (period, period_ms, period_ms + SLACK_MS, SLACK_MS))
+          (period, period_ms / 2, period_ms + SLACK_MS, SLACK_MS))
     for i, (start, length) in enumerate(found):
         ms = (length - FALL) * 1000.0 / RATE
         want = held[i] if i < len(held) else None
