@@ -388,17 +388,31 @@ run_unsaved() {
 
 # --- stopping a run, closing the window ---------------------------------------------------
 
-# Presses Escape a while into a run started by the action; the sound must end within
+# Waits until the recording, which the device writes as it plays, has grown by SECONDS of
+# sound past a byte: time as the sound counts it, however slow the machine.
+#   recorded_past RECORDING FROM_BYTE SECONDS
+recorded_past() {
+    local want=$(($2 + $(awk -v s="$3" 'BEGIN { printf "%d", s * 48000 * 2 }')))
+    for _ in $(seq 600); do
+        (($(stat -c %s "$1") >= want)) && return 0
+        sleep 0.1
+    done
+    fail "the recording did not grow by $3 s"
+}
+
+# Presses Escape 1.5 s of sound into a run started by the action; the sound must end within
 # 300 ms of the key, without a click, and the trainer must sound the next click at once.
 #   escape_run WINDOW RECORDING ACTION...
 escape_run() {
     local window=$1 recording=$2 offset
     shift 2
+    offset=$(stat -c %s "$recording")
     "$@"
-    sleep 1.5
+    recorded_past "$recording" "$offset" 1.5
     offset=$(stat -c %s "$recording")
     xdotool key Escape
-    sleep 1.5
+    # Long enough past the key for any sound the stop failed to end to be in the file.
+    recorded_past "$recording" "$offset" 1.0
     "$check" ends "$recording" "$offset" 300 || fail "Escape did not end the run: see above"
     sounding "$recording" 30 click "$window" "${BA[@]}"
 }
@@ -416,8 +430,10 @@ run_stop() {
     [[ $(xdotool getwindowname "$window") == Kelvo ]] || fail "the trainer went away"
 
     # The close request in the middle of a training run ends the program within a second.
+    local before
+    before=$(stat -c %s "$recording")
     click "$window" "${LAT[@]}"
-    sleep 1.5
+    recorded_past "$recording" "$before" 1.5
     "$KELVO_SEND_CLOSE" "$window" || fail "the close request could not be sent"
     local waited=0
     while kill -0 "$pid" 2>/dev/null && ((waited < 10)); do
