@@ -20,6 +20,7 @@ if [[ -z $kelvo || -z $check || -z $key_table || -z $scratch_parent ]]; then
     exit 2
 fi
 here=$(dirname "$(realpath "$0")")
+source "$here/virtual_display.sh"
 kelvo=$(realpath -m "$kelvo")
 check=$(realpath -m "$check")
 key_table=$(realpath -m "$key_table")
@@ -41,9 +42,10 @@ groups=() # process groups started here, each ended as a whole
 passed=0
 cleanup() {
     local i
-    for ((i = ${#groups[@]} - 1; i >= 0; i--)); do # the display last
-        kill -- "-${groups[i]}" 2>/dev/null
+    for ((i = ${#groups[@]} - 1; i >= 0; i--)); do
+        kill -- "-${groups[i]}" 2>/dev/null && wait "${groups[i]}" 2>/dev/null
     done
+    stop_virtual_display # the display last
     if ((passed)); then
         rm -rf "$scratch"
     else
@@ -74,13 +76,7 @@ mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 unset WAYLAND_DISPLAY SESSION_MANAGER AT_SPI_BUS_ADDRESS
 
-spawn "$scratch/xvfb.log" Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display"
-for _ in $(seq 300); do
-    [[ -s $scratch/display ]] && break
-    sleep 0.1
-done
-[[ -s $scratch/display ]] || fail "Xvfb did not start: $(cat "$scratch/xvfb.log")"
-export DISPLAY=:$(head -n1 "$scratch/display")
+start_virtual_display "$scratch" setsid || fail "no virtual display"
 
 # A session bus of our own, and on it the accessibility bus, as a desktop session has them.
 # The launcher reads its settings from the system's data folders.

@@ -231,7 +231,18 @@ def announcements():
 Atspi.set_timeout(4000, -1)  # a call that hangs in the program ends on our side
 
 
+def trainer_ended():
+    """True once the trainer has exited (a zombie until the script reaps it)."""
+    try:
+        with open("/proc/%d/stat" % PID) as stat:
+            return stat.read().rsplit(")", 1)[1].split()[0] in ("Z", "X")
+    except OSError:
+        return True
+
+
 def the_app():
+    if trainer_ended():
+        raise SystemExit("FAILED: the trainer ended before it reached the bus")
     for candidate in pyatspi.Registry.getDesktop(0):
         if candidate is not None and candidate.get_process_id() == PID:
             return candidate

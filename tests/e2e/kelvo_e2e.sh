@@ -60,6 +60,8 @@ fi
 
 # --- scratch folder, processes and the end of the run ------------------------------------
 
+source "$(dirname "$(realpath "$0")")/virtual_display.sh"
+
 mkdir -p "$scratch_parent"
 scratch=$(mktemp -d "$scratch_parent/$mode.XXXXXX")
 pids=()
@@ -67,9 +69,10 @@ passed=0
 
 cleanup() {
     local i
-    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do # the display last
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
         kill "${pids[i]}" 2>/dev/null && wait "${pids[i]}" 2>/dev/null
     done
+    stop_virtual_display # the display last
     if ((passed)); then
         rm -rf "$scratch"
     else
@@ -100,16 +103,7 @@ export QT_QPA_PLATFORM=xcb
 export SDL_AUDIODRIVER=disk
 unset SDL_DISKAUDIODELAY
 
-# A display of our own: Xvfb picks a free number and tells it through a file.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" \
-    >"$scratch/xvfb.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 300); do
-    [[ -s $scratch/display ]] && break
-    sleep 0.1
-done
-[[ -s $scratch/display ]] || fail "Xvfb did not start: $(cat "$scratch/xvfb.log")"
-export DISPLAY=:$(head -n1 "$scratch/display")
+start_virtual_display "$scratch" || fail "no virtual display"
 
 # --- helpers that drive the programs ---------------------------------------------------
 

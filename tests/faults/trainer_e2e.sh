@@ -16,11 +16,11 @@ for tool in Xvfb xdotool; do
 done
 
 scratch=$(mktemp -d)
-xvfb_pid=
+source "$(dirname "$(realpath "$0")")/../e2e/virtual_display.sh"
 trainer_pid=
 cleanup() {
     [ -n "$trainer_pid" ] && kill -KILL "$trainer_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    stop_virtual_display
     chmod -R u+w "$scratch" 2>/dev/null
     rm -rf "$scratch"
 }
@@ -33,16 +33,7 @@ fail() {
     exit 1
 }
 
-# A display of our own: the server picks a free number and writes it once it is ready.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" \
-    2>"$scratch/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$scratch/display" ] && break
-    sleep 0.1
-done
-[ -s "$scratch/display" ] || { cat "$scratch/xvfb.log"; fail "Xvfb did not start"; }
-export DISPLAY=":$(head -n 1 "$scratch/display")"
+start_virtual_display "$scratch" || fail "no virtual display"
 export QT_QPA_PLATFORM=xcb
 
 # Places in the main window, from its top left corner: the controls' own places plus the
