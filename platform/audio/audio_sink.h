@@ -3,7 +3,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
+#include <vector>
 
 namespace kelvo::audio {
 
@@ -46,6 +48,20 @@ public:
     // What sounds now fades out over a tone's edge, so it ends without a click; the
     // rest handed over is dropped.
     virtual void fadeOut() = 0;
+
+    // What renders the samples that take the place of those taken back; it is given them.
+    using Refill = std::function<std::vector<Sample>(std::span<const Sample> taken)>;
+    // Takes back up to `most` of the latest samples handed over, as far as the device has
+    // not yet taken them, and hands over what `refill` makes of them in their place, all
+    // at once while the device takes nothing, so it never runs short in between. Returns
+    // how many were taken back (0: nothing was done, refill not called). A live tone let
+    // go while rendered ahead then falls where the key rose, not a lead later. Sinks that
+    // cannot say what the device has taken take back nothing.
+    virtual std::size_t replaceTail(std::size_t most, const Refill& refill) {
+        (void)most;
+        (void)refill;
+        return 0;
+    }
 
     // Sound is likely to follow soon (the user pressed something): a device closed
     // while idle opens again now rather than at the first sample.

@@ -37,13 +37,52 @@ std::int64_t LiveTone::positionOf(Time at) const {
     return anchorSample_ + since * rate_ / 1'000'000;
 }
 
-void LiveTone::render(SoundQueue& queue, std::int64_t count) {
-    if (count <= 0)
-        return;
-    std::vector<Sample> out(static_cast<std::size_t>(count));
+bool LiveTone::urgent() const {
+    return anchored_ && !edges_.empty() && edges_.front().down != on_ &&
+           positionOf(edges_.front().at) < renderedEnd_;
+}
+
+void LiveTone::rewind(std::int64_t count) {
+    levels_.resize(levels_.size() - static_cast<std::size_t>(count));
+    level_ = levels_.empty() ? 0 : levels_.back();
+    phase_ -= count;
+    renderedEnd_ -= count;
+    soundEnd_ = std::min(soundEnd_, renderedEnd_);
+}
+
+void LiveTone::replaceFrom(SoundQueue& queue, std::int64_t position, bool anchor) {
+    const std::int64_t from = queue.end();
+    if (from != renderedEnd_ || position >= from)
+        return; // something else rendered since: nothing of the tone's to take back
+    const auto most = std::min<std::int64_t>(from - position, std::ssize(levels_));
+    queue.replaceTail(most, [&](std::span<const Sample> old) {
+        const auto count = std::ssize(old);
+        rewind(count);
+        if (anchor)
+            anchorSample_ = renderedEnd_;
+        takeDueEdges(renderedEnd_);
+        return renderFrom(renderedEnd_, count);
+    });
+}
+
+void LiveTone::takeDueEdges(std::int64_t at) {
+    while (!edges_.empty() && positionOf(edges_.front().at) <= at) {
+        if (edges_.front().down && !on_)
+            lastRise_ = at;
+        on_ = edges_.front().down;
+        edges_.pop_front();
+    }
+}
+
+std::vector<Sample> LiveTone::renderFrom(std::int64_t start, std::int64_t count) {
+    // Enough to take back whatever the device may still hold of it.
+    const auto keep = static_cast<std::size_t>(2 * (lead_ + ramp_));
+    if (levels_.size() > 2 * keep)
+        levels_.erase(levels_.begin(), levels_.end() - static_cast<std::ptrdiff_t>(keep));
+    std::vector<Sample> out(static_cast<std::size_t>(std::max<std::int64_t>(count, 0)));
     const double step = 2.0 * std::numbers::pi * freq_ / rate_;
     const auto ramp = static_cast<std::size_t>(ramp_);
-    for (auto& s : out) {
+    for (std::size_t i = 0; i < out.size(); ++i) {
         if (on_ && level_ < ramp_)
             ++level_;
         else if (!on_ && level_ > 0)
@@ -51,27 +90,41 @@ void LiveTone::render(SoundQueue& queue, std::int64_t count) {
         const float gain =
             level_ >= ramp_ ? 1.0f : Envelope(static_cast<std::size_t>(level_), 2 * ramp, ramp);
         const double phase = step * static_cast<double>(phase_ % rate_);
-        s = static_cast<Sample>(std::lround(kToneLevel * gain * std::sin(phase)));
+        out[i] = static_cast<Sample>(std::lround(kToneLevel * gain * std::sin(phase)));
         ++phase_;
+        levels_.push_back(static_cast<std::int16_t>(level_));
+        if (level_ > 0)
+            soundEnd_ = start + static_cast<std::int64_t>(i) + 1;
     }
-    queue.append(out);
+    renderedEnd_ = start + std::ssize(out);
+    return out;
+}
+
+void LiveTone::render(SoundQueue& queue, std::int64_t count) {
+    if (count > 0)
+        queue.append(renderFrom(queue.end(), count));
 }
 
 bool LiveTone::step(SoundQueue& queue) {
-    const std::int64_t from = queue.end();
+    std::int64_t from = queue.end();
     if (!anchored_ && !edges_.empty()) {
-        // After a pause the first edge sounds now: the clock is anchored there.
         anchored_ = true;
         anchorTime_ = edges_.front().at;
         anchorSample_ = from;
+        // After a pause the first edge sounds as soon as the device can take it: silence
+        // rendered ahead is rendered again with the tone, and the keying clock starts there.
+        replaceFrom(queue, std::max(soundEnd_, queue.played()), true);
+        from = queue.end();
+    }
+    if (urgent()) {
+        // A release falls where it was made; a press again replaces only silence, never
+        // the fall before it.
+        const std::int64_t at = positionOf(edges_.front().at);
+        replaceFrom(queue, edges_.front().down ? std::max(at, soundEnd_) : at, false);
+        from = queue.end();
     }
     // Edges whose time has come, or passed while the lead was already rendered.
-    while (!edges_.empty() && positionOf(edges_.front().at) <= from) {
-        if (edges_.front().down && !on_)
-            lastRise_ = from;
-        on_ = edges_.front().down;
-        edges_.pop_front();
-    }
+    takeDueEdges(from);
     std::int64_t until = queue.played() + lead_;
     if (!edges_.empty())
         until = std::min(until, positionOf(edges_.front().at));

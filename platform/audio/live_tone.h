@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <vector>
 
 namespace kelvo::audio {
 
@@ -39,6 +40,7 @@ public:
     std::int64_t lastRise() const { return lastRise_; }
 
     std::optional<std::int64_t> lead() const override { return lead_; }
+    bool urgent() const override;
     bool step(SoundQueue& queue) override;
     void ended(JobEnd how) override;
 
@@ -48,7 +50,17 @@ private:
         Time at;
     };
     std::int64_t positionOf(Time at) const;
+    // Renders `count` samples that begin at `start` on the timeline.
+    std::vector<Sample> renderFrom(std::int64_t start, std::int64_t count);
     void render(SoundQueue& queue, std::int64_t count);
+    // Edges whose time has come by `at` take effect.
+    void takeDueEdges(std::int64_t at);
+    // The tone as it stood `count` samples back.
+    void rewind(std::int64_t count);
+    // An edge heard after the tone was rendered past it: what the device has not taken,
+    // from `position` on, is rendered again, so the edge sounds where it was made or as
+    // soon after as can be. With `anchor`, the keying clock starts there.
+    void replaceFrom(SoundQueue& queue, std::int64_t position, bool anchor);
 
     int freq_;
     int rate_;
@@ -62,6 +74,11 @@ private:
     Time anchorTime_{};
     std::int64_t anchorSample_ = 0;
     std::int64_t lastRise_ = -1;
+    std::int64_t renderedEnd_ = 0; // the end of what the tone rendered, on the timeline
+    std::int64_t soundEnd_ = 0;    // and of the last sample not silent
+    // The level after each of the latest samples rendered, so a take-back resumes from
+    // the level the tone had there.
+    std::vector<std::int16_t> levels_;
 };
 
 } // namespace kelvo::audio

@@ -15,6 +15,8 @@ public:
     int sampleRate() const override { return rate_; }
     // What was handed over and has not played is dropped, as a device's queue is.
     void fadeOut() override;
+    // Only what the held clock has not yet let play.
+    std::size_t replaceTail(std::size_t most, const Refill& refill) override;
 
     const std::vector<Sample>& samples() const { return samples_; }
     void clear() {

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <stdexcept>
 
 namespace kelvo::audio {
@@ -203,23 +204,49 @@ void SdlSink::fadeOut() {
     pacer_.drop();
     if (state_ != State::Open)
         return;
-    device_->lock();
-    const std::size_t queued = std::min(device_->queued(), recent_.size());
-    device_->clear();
     // The samples about to play are the oldest of those still queued: they sound on,
     // falling to silence over a tone's edge, right after what the device already took.
-    const std::size_t edge = std::min(queued, kRampSamples);
-    std::vector<Sample> fall(recent_.end() - static_cast<std::ptrdiff_t>(queued),
-                             recent_.end() - static_cast<std::ptrdiff_t>(queued - edge));
-    for (std::size_t i = 0; i < fall.size(); ++i)
-        fall[i] = static_cast<Sample>(
-            std::lround(fall[i] * Envelope(kRampSamples + i, 2 * kRampSamples)));
-    std::string error;
-    if (!fall.empty())
-        device_->queue(fall, error);
-    device_->unlock();
+    replaceQueued(std::numeric_limits<std::size_t>::max(), [](std::span<const Sample> taken) {
+        std::vector<Sample> fall(taken.begin(),
+                                 taken.begin() + static_cast<std::ptrdiff_t>(
+                                                     std::min(taken.size(), kRampSamples)));
+        for (std::size_t i = 0; i < fall.size(); ++i)
+            fall[i] = static_cast<Sample>(
+                std::lround(fall[i] * Envelope(kRampSamples + i, 2 * kRampSamples)));
+        return fall;
+    });
     recent_.clear();
     lastQueued_ = queuedAtDrain_ = 0;
+}
+
+std::size_t SdlSink::replaceTail(std::size_t most, const Refill& refill) {
+    std::lock_guard lock(mutex_);
+    return state_ == State::Open ? replaceQueued(most, refill) : 0;
+}
+
+std::size_t SdlSink::replaceQueued(std::size_t most, const Refill& refill) {
+    device_->lock();
+    const std::size_t queued = std::min(device_->queued(), recent_.size());
+    const std::size_t taken = std::min(most, queued);
+    if (taken == 0) {
+        device_->unlock();
+        return 0;
+    }
+    const auto cut = recent_.end() - static_cast<std::ptrdiff_t>(taken);
+    const std::vector<Sample> refilled = refill(std::span(cut, recent_.end()));
+    // The queue keeps no way to shorten it: it is emptied and filled again with what
+    // stays and what replaces the rest, while the device is locked and takes nothing.
+    device_->clear();
+    recent_.erase(cut, recent_.end());
+    recent_.insert(recent_.end(), refilled.begin(), refilled.end());
+    const std::size_t now = queued - taken + refilled.size();
+    std::string error;
+    if (now > 0)
+        device_->queue(std::span(recent_.end() - static_cast<std::ptrdiff_t>(now), recent_.end()),
+                       error);
+    lastQueued_ = queuedAtDrain_ = now;
+    device_->unlock();
+    return taken;
 }
 
 void SdlSink::watchIdle() {

@@ -33,6 +33,7 @@ public:
     SdlSink& operator=(const SdlSink&) = delete;
 
     void fadeOut() override;
+    std::size_t replaceTail(std::size_t most, const Refill& refill) override;
     void prepare() override;
     int devicePeriod() const override;
     void setLowLatency(bool low) override;
@@ -56,6 +57,7 @@ private:
     // True when the queue has not shrunk for a second.
     bool stalled(std::size_t queued);
     void keepRecent(std::span<const Sample> samples, std::size_t queued);
+    std::size_t replaceQueued(std::size_t most, const Refill& refill); // mutex_ held, open
     void touch();
     void watchIdle();
 

@@ -88,6 +88,24 @@ void SoundQueue::append(std::span<const Sample> samples) {
     rendered_.insert(rendered_.end(), samples.begin(), samples.end());
 }
 
+std::int64_t SoundQueue::replaceTail(std::int64_t most, const AudioSink::Refill& refill) {
+    handOver();
+    std::int64_t limit = end() - played();
+    if (!marks_.empty())
+        limit = std::min(limit, end() - marks_.back().at);
+    std::size_t refilled = 0;
+    const auto taken = static_cast<std::int64_t>(device_.replaceTail(
+        static_cast<std::size_t>(std::clamp<std::int64_t>(most, 0, limit)),
+        [&](std::span<const Sample> old) {
+            std::vector<Sample> out = refill(old);
+            refilled = out.size();
+            return out;
+        }));
+    handed_ += static_cast<std::int64_t>(refilled) - taken;
+    everHanded_ += static_cast<std::int64_t>(refilled);
+    return taken;
+}
+
 void SoundQueue::atEnd(std::function<void()> effect) {
     if (stopping_) {
         effect(); // nothing sounds any more: what it showed shows now
@@ -102,6 +120,7 @@ void SoundQueue::handOver() {
         return;
     device_.stream(rendered_);
     handed_ += static_cast<std::int64_t>(rendered_.size());
+    everHanded_ += static_cast<std::int64_t>(rendered_.size());
     rendered_.clear();
 }
 
@@ -135,17 +154,19 @@ void SoundQueue::serviceLoop() {
             continue;
         if (!current_ && !startNext())
             return;
-        if (end() - played() >= leadNow())
+        if (end() - played() >= leadNow() && !current_->urgent())
             return; // enough waits to play
         bool more = false;
         std::exception_ptr error;
-        const std::int64_t before = end();
+        // Counted apart from end(): a step that takes samples back and renders as many
+        // again has still rendered.
+        const std::int64_t before = everRendered();
         try {
             more = current_->step(*this);
         } catch (...) {
             error = std::current_exception();
         }
-        idle_ = more && !error && end() == before;
+        idle_ = more && !error && everRendered() == before;
         handOver();
         if (!more)
             finishCurrent();

@@ -44,6 +44,9 @@ public:
     // How much the queue renders ahead while this job is current; nothing means the
     // queue's own lead. A live tone keeps a short one, so a key is heard at once.
     virtual std::optional<std::int64_t> lead() const { return std::nullopt; }
+    // True when the job must render now though its lead is full: a live tone whose key
+    // was let go while the tone was rendered ahead.
+    virtual bool urgent() const { return false; }
 
     // A run reads and writes the window: it waits until everything before it has played,
     // and everything after it waits until it has played to its end.
@@ -80,6 +83,11 @@ public:
     SoundTimeline& timeline() { return timeline_; }
     // Renders samples made elsewhere (a practice run's).
     void append(std::span<const Sample> samples);
+    // Takes back up to `most` of the latest samples, as far as the device has not taken
+    // them and no effect waits on them, and renders `refill`'s in their place, as
+    // AudioSink::replaceTail does; returns how many were taken back. For the job that
+    // renders now.
+    std::int64_t replaceTail(std::int64_t most, const AudioSink::Refill& refill);
     // Runs `effect` when the audio clock reaches the present end of the timeline: what a
     // sound shows (a picture, a character written) shows when it is heard.
     void atEnd(std::function<void()> effect);
@@ -125,6 +133,9 @@ private:
     void stopYielding();
     void halting(const std::function<void()>& work);
     std::optional<Clock> nextDue();
+    std::int64_t everRendered() const {
+        return everHanded_ + static_cast<std::int64_t>(rendered_.size());
+    }
     Clock timeFor(std::int64_t samples) const;
 
     AudioSink& device_;
@@ -134,6 +145,7 @@ private:
     SoundTimeline timeline_;
     std::vector<Sample>& rendered_;
     std::int64_t handed_ = 0;
+    std::int64_t everHanded_ = 0; // never less for samples taken back
     std::deque<std::unique_ptr<SoundJob>> jobs_;
     std::unique_ptr<SoundJob> current_;
     std::vector<std::unique_ptr<SoundJob>> finishing_; // rendered, waiting for their end

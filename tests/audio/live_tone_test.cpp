@@ -26,19 +26,28 @@ struct Rig {
     LiveTone* tone = nullptr;
     std::optional<SoundQueue::Clock> due;
     LiveTone::Time now{0};
+    LiveTone::Time dueAt{0};
     Rig() {
         sink.holdClock(true);
-        queue.setScheduler([this](std::optional<SoundQueue::Clock> d) { due = d; });
+        queue.setScheduler([this](std::optional<SoundQueue::Clock> d) {
+            due = d;
+            if (d)
+                dueAt = now + *d;
+        });
         auto owned = std::make_unique<LiveTone>(700, kSampleRate, kLead);
         tone = owned.get();
         queue.add(std::move(owned));
     }
-    // The clock runs for `ms`, the queue serviced every millisecond as the timer would.
+    // The device plays this many samples per millisecond of the keying clock.
+    int deviceRate = kMs;
+    // The clock runs for `ms`, the queue serviced when its timer would fire (looked at
+    // every millisecond).
     void play(int ms) {
         for (int i = 0; i < ms; ++i) {
-            sink.advance(kMs);
+            sink.advance(static_cast<std::size_t>(deviceRate));
             now += 1ms;
-            queue.service();
+            if (due && now >= dueAt)
+                queue.service();
         }
     }
     void key(bool down, LiveTone::Time at) {
@@ -70,14 +79,72 @@ TEST(LiveToneTest, AHeldKeySoundsAtOnceForAsLongAsItIsHeld) {
         rig.play(50);
         const auto tones = rig.tones();
         ASSERT_EQ(tones.size(), 1u) << test::Describe(SplitTimeline(rig.sink.samples()));
-        // Held for heldMs, then the fall; the tone may run on by at most the lead.
+        // Held for heldMs, then the fall from the level it had reached: the lead rendered
+        // past the release is rendered again, as the device had not yet taken it.
         const auto length = static_cast<std::int64_t>(tones[0].length);
         const std::int64_t held = std::int64_t{c.heldMs} * kMs;
-        EXPECT_GE(length, std::min(held, kRamp) + kRamp - 2) << c.heldMs;
-        EXPECT_LE(length, held + kLead + kRamp + 1) << c.heldMs;
+        EXPECT_GE(length, held + std::min(held, kRamp) - 2) << c.heldMs;
+        EXPECT_LE(length, held + std::min(held, kRamp) + 1) << c.heldMs;
         // No clicks: no step larger than a 700 Hz sine's at full level makes.
         EXPECT_LT(test::LargestStep(rig.sink.samples(), 0, rig.sink.sampleCount()), 1600);
         EXPECT_FALSE(rig.due) << "idle again after the fall";
+    }
+}
+
+TEST(LiveToneTest, AnEdgeHeardLateSoundsWhereTheDeviceCanStillTakeIt) {
+    // The window hears of an edge `lateMs` after it was made (a busy machine); the tone
+    // was rendered a lead ahead meanwhile. What the device has played stays; the rest is
+    // taken back, so the edge sounds where it was made or, failing that, at once.
+    struct Case {
+        int heldMs;
+        int lateMs;
+        int expectedMs; // where the release sounds
+    };
+    for (const Case c : {Case{40, 0, 40}, Case{40, 2, 42}, Case{40, 20, 60}, Case{2, 1, 3}}) {
+        Rig rig;
+        rig.key(true, rig.now);
+        rig.play(c.heldMs);
+        const LiveTone::Time released = rig.now;
+        rig.play(c.lateMs);
+        rig.key(false, released);
+        rig.play(50);
+        const auto tones = rig.tones();
+        ASSERT_EQ(tones.size(), 1u) << test::Describe(SplitTimeline(rig.sink.samples()));
+        const std::int64_t until = std::int64_t{c.expectedMs} * kMs;
+        const auto length = static_cast<std::int64_t>(tones[0].length);
+        EXPECT_GE(length, until + std::min(until, kRamp) - 2) << c.heldMs << "+" << c.lateMs;
+        EXPECT_LE(length, until + std::min(until, kRamp) + 1) << c.heldMs << "+" << c.lateMs;
+        EXPECT_LT(test::LargestStep(rig.sink.samples(), 0, rig.sink.sampleCount()), 1600)
+            << "what is taken back joins without a click";
+    }
+
+    // A press again while the fall still sounds: the tone rises again from where it was.
+    Rig rig;
+    rig.key(true, rig.now);
+    rig.play(30);
+    rig.key(false, rig.now);
+    rig.play(2);
+    rig.key(true, rig.now - 1ms);
+    rig.play(30);
+    rig.key(false, rig.now);
+    rig.play(50);
+    EXPECT_EQ(rig.tones().size(), 1u) << "one tone, never silent in between";
+    EXPECT_LT(test::LargestStep(rig.sink.samples(), 0, rig.sink.sampleCount()), 1600);
+}
+
+TEST(LiveToneTest, AMarkAfterAPauseStartsAtOnceOnADeviceSlowerThanTheKeyingClock) {
+    // A device (or SDL's disk writer) a few per cent slow: a mark keyed after a pause
+    // starts where the device stands, never where the keying clock of an earlier mark
+    // would put it, however long the keying goes on.
+    Rig rig;
+    rig.deviceRate = kMs * 94 / 100;
+    for (const int ms : {240, 80, 240, 80, 80, 240}) {
+        const std::int64_t now = rig.queue.played();
+        rig.key(true, rig.now);
+        EXPECT_EQ(rig.tone->lastRise(), now) << ms;
+        rig.play(ms);
+        rig.key(false, rig.now);
+        rig.play(80);
     }
 }
 

@@ -201,6 +201,52 @@ TEST(SdlSinkTest, FadeOutStartsFromTheNextSampleHoweverMuchIsQueued) {
     EXPECT_LE(std::abs(left.front() - 1000), 1);
 }
 
+// A live tone let go renders again what it rendered ahead: only what the device still
+// queues, the newest samples first, is replaced; what stays keeps its order, and the refill
+// follows it at once.
+TEST(SdlSinkTest, ReplaceTailReplacesOnlyTheNewestSamplesStillQueued) {
+    std::vector<Sample> ramp(1000);
+    for (std::size_t i = 0; i < ramp.size(); ++i)
+        ramp[i] = static_cast<Sample>(i + 1);
+    struct Case {
+        std::size_t most;
+        std::size_t refill; // samples put in their place
+        std::size_t taken;
+    };
+    for (const Case c : {Case{0, 5, 0}, Case{300, 300, 300}, Case{300, 40, 300},
+                         Case{5000, 700, 1000}}) {
+        Rig rig;
+        rig.sink->stream(ramp);
+        std::size_t given = 0;
+        const std::size_t taken = rig.sink->replaceTail(c.most, [&](std::span<const Sample> old) {
+            given = old.size();
+            EXPECT_EQ(old.front(), static_cast<Sample>(ramp.size() - old.size() + 1));
+            return std::vector<Sample>(c.refill, -7);
+        });
+        EXPECT_EQ(taken, c.taken) << c.most;
+        EXPECT_EQ(given, c.taken) << "the refill sees what it replaces";
+        const std::vector<Sample>& left = rig.device->queue();
+        const std::size_t kept = ramp.size() - c.taken;
+        const std::size_t refilled = c.taken > 0 ? c.refill : 0;
+        ASSERT_EQ(left.size(), kept + refilled) << c.most;
+        EXPECT_TRUE(std::equal(left.begin(), left.begin() + static_cast<long>(kept), ramp.begin()));
+        EXPECT_TRUE(std::all_of(left.begin() + static_cast<long>(kept), left.end(),
+                                [](Sample v) { return v == -7; }));
+    }
+
+    Rig played;
+    played.sink->stream(ramp);
+    played.clock.sleepFor(std::chrono::milliseconds(10)); // 480 samples taken
+    auto none = [](std::span<const Sample>) { return std::vector<Sample>{}; };
+    EXPECT_EQ(played.sink->replaceTail(1000, none), 520u) << "what the device took has sounded";
+    EXPECT_EQ(played.device->played.size(), 480u);
+
+    Rig lost;
+    lost.device->gone = true;
+    lost.sink->stream(ramp);
+    EXPECT_EQ(lost.sink->replaceTail(1000, none), 0u) << "a lost device is paced: nothing to take";
+}
+
 TEST(SdlSinkTest, TheDeviceClosesWhenIdleAndOpensAgainOnAPress) {
     Rig rig(20ms);
     rig.sink->play(Seconds(0.01));

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -257,6 +258,40 @@ TEST(SoundQueueTest, AnErrorEndsItsJobAndTheQueueGoesOn) {
     ASSERT_FALSE(heard.empty());
     EXPECT_TRUE(heard[0].tone);
     EXPECT_EQ(heard[0].ms(), 150) << "what sounded before the error stays, the next follows";
+}
+
+// A live job renders again what the device has not taken (a key let go early): only that
+// is replaced, and a step that replaces as much as it takes has still rendered, so the
+// queue keeps its timer for the job's next step.
+TEST(SoundQueueTest, ReplacingTheTailKeepsWhatPlayedAndTheTimer) {
+    class Live : public SoundJob {
+    public:
+        int steps = 0;
+        std::optional<std::int64_t> lead() const override { return 4800; }
+        bool step(SoundQueue& queue) override {
+            if (++steps == 2)
+                queue.replaceTail(4800, [](std::span<const Sample> old) {
+                    return std::vector<Sample>(old.size(), 2000);
+                });
+            else
+                queue.append(std::vector<Sample>(steps == 1 ? 4800 : 1000, 1000));
+            return true;
+        }
+    };
+    Rig rig;
+    auto owned = std::make_unique<Live>();
+    Live* live = owned.get();
+    rig.queue.add(std::move(owned));
+    ASSERT_EQ(live->steps, 1);
+    rig.sink.advance(1000);
+    rig.queue.service(); // 1000 samples have played: 3800 are replaced, then 1000 follow
+    EXPECT_EQ(live->steps, 3) << "a step that replaced what it took is no idle step";
+    const auto& heard = rig.sink.samples();
+    ASSERT_EQ(heard.size(), 5800u);
+    EXPECT_EQ(std::count(heard.begin(), heard.begin() + 4800, Sample{1000}), 1000);
+    EXPECT_EQ(std::count(heard.begin(), heard.begin() + 4800, Sample{2000}), 3800);
+    EXPECT_EQ(rig.queue.end(), 5800);
+    EXPECT_TRUE(rig.due) << "the job's next step is due";
 }
 
 } // namespace

@@ -505,7 +505,7 @@ run_sending() {
     # The pause before Return counts as a word space after the text.
     [[ $(cut -f7 <<<"$record") =~ ^PARIS\ ?$ ]] || fail "the history does not hold PARIS"
     python3 "$(dirname "${BASH_SOURCE[0]}")/sending_tones.py" "$scratch/keyed.raw" "$period" \
-        "${held[@]}" || fail "the sidetone does not follow the key"
+        800 "${held[@]}" || fail "the sidetone does not follow the key"
     exit_trainer "$window" "$pid"
 }
 

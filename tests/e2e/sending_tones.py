@@ -1,14 +1,16 @@
 #!/usr/bin/env python3
 """Checks a recording of live keying against the marks that were held.
 
-    sending_tones.py RECORDING PERIOD_SAMPLES HELD_MS...
+    sending_tones.py RECORDING PERIOD_SAMPLES TONE_HZ HELD_MS...
 
 Every tone of the recording (signed 16-bit mono at 48 kHz; a silence is 48 or more zero
 samples) must be one held mark in turn: its length, less the 5 ms fall that follows a
-release, within [held - SLACK_MS, held + two device periods + SLACK_MS]: the sidetone is
-rendered two periods ahead. Prints what it
-measured; exits 1 when a tone is missing, extra, or off.
+release, within [held - SLACK_MS, held + one device period + SLACK_MS]: a tone starts with
+the next period the device takes, and what was rendered ahead of a release and not yet
+taken is taken back. Prints what it measured; exits 1 when a tone is missing, extra, or
+off, or when a sample jumps further than a full-level sine of the tone can: a click.
 """
+import math
 import struct
 import sys
 
@@ -38,15 +40,15 @@ def tones(samples):
 
 
 def main():
-    recording, period = sys.argv[1], int(sys.argv[2])
-    held = [float(ms) for ms in sys.argv[3:]]
+    recording, period, tone_hz = sys.argv[1], int(sys.argv[2]), float(sys.argv[3])
+    held = [float(ms) for ms in sys.argv[4:]]
     data = open(recording, "rb").read()
     samples = struct.unpack("<%dh" % (len(data) // 2), data[: len(data) // 2 * 2])
     found = tones(samples)
-    period_ms = 2 * period * 1000.0 / RATE  # the sidetone's lead
+    period_ms = period * 1000.0 / RATE
     ok = len(found) == len(held)
     print("device period %d samples (%.2f ms); tolerance +%.2f/-%d ms" %
-          (period, period_ms / 2, period_ms + SLACK_MS, SLACK_MS))
+          (period, period_ms, period_ms + SLACK_MS, SLACK_MS))
     for i, (start, length) in enumerate(found):
         ms = (length - FALL) * 1000.0 / RATE
         want = held[i] if i < len(held) else None
@@ -57,6 +59,14 @@ def main():
                "ok" if good else "OFF"))
     if len(found) != len(held):
         print("%d tones, %d marks held" % (len(found), len(held)))
+    # The steepest a sine of the tone's frequency gets at full level (16000), and a little.
+    limit = 2 * math.pi * tone_hz / RATE * 16000 * 1.05
+    steps = [abs(samples[i] - samples[i - 1]) for i in range(1, len(samples))]
+    worst = max(range(len(steps)), key=steps.__getitem__) if steps else 0
+    if steps and steps[worst] > limit:
+        print("a click at %.1f ms: a step of %d (a %g Hz tone makes at most %d)" %
+              ((worst + 1) * 1000.0 / RATE, steps[worst], tone_hz, limit))
+        ok = False
     return 0 if ok else 1
 
 

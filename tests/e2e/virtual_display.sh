@@ -8,9 +8,11 @@
 # Ends the server and waits until it has gone, so that the next test's server never meets
 # one still closing its sockets.
 #
-# Xvfb picks a free number and writes it once it listens; a client is still tried before
-# the number is used, and a server that takes none is replaced: a display whose socket
-# went missing under a busy machine has made a test fail with "could not connect".
+# Xvfb picks a free number and writes it once it listens; a client is tried before the
+# number is used, and a server that takes none is replaced. -noreset: by default the
+# server starts afresh whenever its last client leaves (a probe, an xdotool call, the
+# accessibility bus launcher), and a program connecting meanwhile fails with "could not
+# connect to display".
 
 display_pid=
 
@@ -20,7 +22,7 @@ start_virtual_display() {
     for attempt in 1 2 3; do
         rm -f "$scratch/display"
         local _
-        "$@" Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" \
+        "$@" Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$scratch/display" \
             >"$scratch/xvfb.log" 2>&1 &
         display_pid=$!
         for _ in $(seq 300); do

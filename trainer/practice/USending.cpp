@@ -418,7 +418,8 @@ void TFSending::ensureTone() {
     // Sound-card mode has no tone of its own: the speaker tone serves as the sidetone.
     const int freq = main_.keyer().state().ToneFreq;
     // Two periods ahead: one left a busy machine's window short of samples in the middle
-    // of a tone (a dropout, heard as a click); a release may come one period later.
+    // of a tone (a dropout, heard as a click). A release renders again what the device
+    // has not yet taken, so the lead does not make it late.
     auto tone = std::make_unique<audio::LiveTone>(freq, queue.sampleRate(),
                                                   2 * queue.device().devicePeriod());
     audio::LiveTone* raw = tone.get();
