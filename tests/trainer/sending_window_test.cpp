@@ -118,28 +118,31 @@ private slots:
 
     void spaceHeldSoundsAtOnceForAsLongAsItIsHeld() {
         // Held 80, 240 and 30 ms, apart by 200 ms of silence. The tone is rendered two
-        // device periods ahead, so a release may find that much more of it handed over.
-        const int ahead = 2 * sink->devicePeriod();
-        for (const auto held : {80ms, 240ms, 30ms}) {
+        // device periods ahead; a release renders again what the device has not taken,
+        // so each tone lasts as long as its key was held, and its fall.
+        const std::vector<KeyTime> held{80ms, 240ms, 30ms};
+        for (const auto time : held) {
             const std::size_t before = sink->sampleCount();
             QTest::keyPress(s, Qt::Key_Space);
-                    QVERIFY2(sink->sampleCount() > before, "the tone is handed over with the key");
+            QVERIFY2(sink->sampleCount() > before, "the tone is handed over with the key");
             QVERIFY(s->tone() && s->tone()->lastRise() >= 0);
-            play(held);
+            play(time);
             QTest::keyRelease(s, Qt::Key_Space);
             play(200ms);
-            // Nothing is rendered while nobody keys: this tone's samples are the rest.
-            const auto rendered = static_cast<std::int64_t>(sink->sampleCount() - before);
-            const std::int64_t wanted = held.count() * static_cast<std::int64_t>(kMs) +
-                                        static_cast<std::int64_t>(audio::kRampSamples);
-            QVERIFY2(rendered >= wanted && rendered <= wanted + ahead,
-                     qPrintable(QStringLiteral("held %1 ms: %2 samples, wanted %3 to %4")
-                                    .arg(held.count())
-                                    .arg(rendered)
-                                    .arg(wanted)
-                                    .arg(wanted + ahead)));
         }
-        QCOMPARE(tones().size(), std::size_t{1}); // the tones follow one another on the record
+        const auto heard = tones();
+        QCOMPARE(heard.size(), held.size());
+        for (std::size_t i = 0; i < held.size(); ++i) {
+            const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(held[i]).count();
+            const auto wanted = static_cast<std::size_t>(ms) * kMs + audio::kRampSamples;
+            // A few samples either way: the edges begin and end near zero, as the sine's
+            // phase falls.
+            QVERIFY2(heard[i].length + 8 >= wanted && heard[i].length <= wanted + 8,
+                     qPrintable(QStringLiteral("held %1 ms: %2 samples, wanted %3")
+                                    .arg(ms)
+                                    .arg(heard[i].length)
+                                    .arg(wanted)));
+        }
     }
 
     void aPaddleSoundsTheKeyersDotToTheSample() {
