@@ -225,21 +225,17 @@ void SoundQueue::halting(const std::function<void()>& work) {
     servicing_ = servicing;
 }
 
-void SoundQueue::stopYielding() {
-    auto yields = [](const std::unique_ptr<SoundJob>& j) { return j && j->yields; };
-    if (!yields(current_) && std::none_of(jobs_.begin(), jobs_.end(), yields) &&
-        std::none_of(finishing_.begin(), finishing_.end(), yields))
+void SoundQueue::remove(const std::function<bool(const SoundJob&)>& which, JobEnd how,
+                        bool dropEffects) {
+    auto picked = [&](const std::unique_ptr<SoundJob>& j) { return j && which(*j); };
+    if (!dropEffects && !picked(current_) && std::none_of(jobs_.begin(), jobs_.end(), picked) &&
+        std::none_of(finishing_.begin(), finishing_.end(), picked))
         return;
     halting([&] {
-        std::vector<std::unique_ptr<SoundJob>> given;
-        if (yields(current_) || std::any_of(finishing_.begin(), finishing_.end(), yields)) {
-            device_.fadeOut();
-            rendered_.clear();
-        }
-        if (yields(current_))
-            given.push_back(std::move(current_));
+        // Oldest first: a run's own end restores the window before waiting keys are typed.
+        std::vector<std::unique_ptr<SoundJob>> removed;
         for (auto it = finishing_.begin(); it != finishing_.end();) {
-            if (!yields(*it)) {
+            if (!picked(*it)) {
                 ++it;
                 continue;
             }
@@ -247,66 +243,44 @@ void SoundQueue::stopYielding() {
             std::erase_if(marks_, [job](const Mark& m) { return m.job == job; });
             if (job->exclusive)
                 barrier_ = false; // it was the run the others waited for
-            given.push_back(std::move(*it));
+            removed.push_back(std::move(*it));
             it = finishing_.erase(it);
         }
+        if (picked(current_))
+            removed.push_back(std::move(current_));
+        const bool sounding = !removed.empty();
         for (auto it = jobs_.begin(); it != jobs_.end();) {
-            if (yields(*it)) {
-                given.push_back(std::move(*it));
+            if (picked(*it)) {
+                removed.push_back(std::move(*it));
                 it = jobs_.erase(it);
             } else {
                 ++it;
             }
         }
-        for (auto& job : given)
-            job->ended(JobEnd::Interrupted);
+        if (sounding || dropEffects) {
+            device_.fadeOut();
+            rendered_.clear();
+        }
+        if (dropEffects) {
+            marks_.clear(); // what a sound never heard would have shown
+            barrier_ = false;
+        }
+        for (auto& job : removed)
+            job->ended(how);
     });
 }
 
+void SoundQueue::stopYielding() {
+    remove([](const SoundJob& j) { return j.yields; }, JobEnd::Interrupted, false);
+}
+
 void SoundQueue::cancel(SoundJob* job) {
-    auto same = [job](const std::unique_ptr<SoundJob>& j) { return j.get() == job; };
-    halting([&] {
-        std::unique_ptr<SoundJob> owned;
-        if (current_.get() == job) {
-            owned = std::move(current_);
-            rendered_.clear();
-            device_.fadeOut();
-        } else if (auto it = std::find_if(jobs_.begin(), jobs_.end(), same); it != jobs_.end()) {
-            owned = std::move(*it);
-            jobs_.erase(it);
-        } else if (auto f = std::find_if(finishing_.begin(), finishing_.end(), same);
-                   f != finishing_.end()) {
-            owned = std::move(*f);
-            finishing_.erase(f);
-            std::erase_if(marks_, [job](const Mark& m) { return m.job == job; });
-            if (job->exclusive)
-                barrier_ = false;
-            device_.fadeOut();
-        }
-        if (!owned)
-            return;
-        owned->ended(JobEnd::Stopped);
-    });
+    remove([job](const SoundJob& j) { return &j == job; }, JobEnd::Stopped, false);
     service();
 }
 
 void SoundQueue::stop() {
-    halting([&] {
-        device_.fadeOut();
-        rendered_.clear();
-        // Oldest first: a run's own end restores the window before waiting keys are typed.
-        std::vector<std::unique_ptr<SoundJob>> stopped = std::move(finishing_);
-        finishing_.clear();
-        if (current_)
-            stopped.push_back(std::move(current_));
-        for (auto& job : jobs_)
-            stopped.push_back(std::move(job));
-        jobs_.clear();
-        marks_.clear();
-        barrier_ = false;
-        for (auto& job : stopped)
-            job->ended(JobEnd::Stopped);
-    });
+    remove([](const SoundJob&) { return true; }, JobEnd::Stopped, true);
     service();
 }
 

@@ -131,6 +131,11 @@ private:
     void handOver();
     void end(SoundJob* job, JobEnd how);
     void stopYielding();
+    // Takes the jobs `which` picks out of the queue, whether they sound, wait or have yet to
+    // play to their end; what sounds fades; each hears of its end as `how`. With
+    // `dropEffects`, what any sound would still have shown is dropped too.
+    void remove(const std::function<bool(const SoundJob&)>& which, JobEnd how,
+                bool dropEffects);
     void halting(const std::function<void()>& work);
     std::optional<Clock> nextDue();
     std::int64_t everRendered() const {

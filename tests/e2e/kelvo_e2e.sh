@@ -282,10 +282,11 @@ run_trainer() {
     sounding "$recording" 60 click "$window" "${START[@]}"
     # The same text exported to a file: no sound, and the window's state stays.
     export_sound "$window" "$pid" "$scratch/hello.wav" 50 "hello e"
-    # The tempo bar to its fastest, 30 (Home on the focused bar); it sounds nothing.
+    # The tempo bar to its fastest, 30 (Home on the focused bar); it sounds nothing. The
+    # training run clicked next takes it up: X keeps the events in order, and so does the
+    # window's queue.
     click "$window" "${TEMPO[@]}"
     xdotool key Home
-    sleep 0.5
     # A whole Latin training run at that tempo, about 72 seconds.
     sounding "$recording" 300 click "$window" "${LAT[@]}"
 
@@ -502,8 +503,7 @@ run_sending() {
     local record
     record=$(tail -n1 "$history" 2>/dev/null)
     echo "sending record: $record"
-    # The pause before Return counts as a word space after the text.
-    [[ $(cut -f7 <<<"$record") =~ ^PARIS\ ?$ ]] || fail "the history does not hold PARIS"
+    [[ $(cut -f7 <<<"$record") == PARIS ]] || fail "the history does not hold PARIS"
     python3 "$(dirname "${BASH_SOURCE[0]}")/sending_tones.py" "$scratch/keyed.raw" "$period" \
         800 "${held[@]}" || fail "the sidetone does not follow the key"
     exit_trainer "$window" "$pid"

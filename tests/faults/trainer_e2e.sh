@@ -81,10 +81,14 @@ exit_through_the_menu() {
 }
 
 # SDL's disk driver writes what the trainer plays to a file: a tone shows as samples that
-# are not zero, after the given offset.
+# are not zero, after the given offset. Waits for it up to 10 s, a loaded machine's worst.
 sounded_after() {
-    sleep 0.8 # the sign is 400 ms long; the driver writes with a short delay
-    [ "$(tail -c "+$(($1 + 1))" "$scratch/sound.raw" | tr -d '\0' | head -c 1 | wc -c)" -eq 1 ]
+    for _ in $(seq 100); do
+        [ "$(tail -c "+$(($1 + 1))" "$scratch/sound.raw" | tr -d '\0' | head -c 1 | wc -c)" -eq 1 ] &&
+            return 0
+        sleep 0.1
+    done
+    return 1
 }
 sound_size() {
     stat -c %s "$scratch/sound.raw" 2>/dev/null || echo 0

@@ -44,6 +44,11 @@ TEST(KeyingSession, TheSpaceBarKeyingParisAt15WpmIsHeardAndDecodedLive) {
     session.Finish(paris.back().at + KeyTime{5'000'000});
     EXPECT_EQ(session.keying(), paris);
     EXPECT_EQ(Utf8(session.Text()), "PARIS ");
+    // The pause before Check is no part of the text: nothing extra is scored or saved.
+    const SendingResult result = ResultOf(session, U"PARIS");
+    EXPECT_EQ(Utf8(result.shown), "PARIS");
+    ASSERT_TRUE(result.check);
+    EXPECT_EQ(result.check->accuracy(), 1.0);
 }
 
 TEST(KeyingSession, TheStraightKeyIsDownWhileEitherInputHoldsIt) {

@@ -22,6 +22,9 @@ TEST(PracticeSpeech, RunsSummary) {
     };
     for (const auto& c : kCases)
         EXPECT_EQ(RunsSummary(c.runs), c.summary);
+    // A timing spread: its own name, and the least is the best.
+    EXPECT_EQ(RunsSummary({30, 12.4, 18}, "Timing spread", true),
+              "Timing spread over 3 runs: last 18%, best 12%");
 }
 
 TEST(PracticeSpeech, CharactersSummary) {

@@ -2,6 +2,7 @@
 // menu: keys held on the keyboard sound on a recording whose clock the test moves.
 #include "quon.h"
 #include "USending.h"
+#include "chart_table.h"
 
 #include "sending_fixture.h"
 #include "sending_history.h"
@@ -184,6 +185,12 @@ private slots:
         const QByteArray history = ReadBytes(historyPath());
         QCOMPARE(history.count('\n'), 2); // the heading and the run
         QVERIFY2(history.contains("\tPARIS\t"), history.constData());
+        // The progress charts read in words, each with its own measure.
+        QStringList summaries;
+        for (const ChartTable* table : s->findChildren<ChartTable*>())
+            summaries << table->summary();
+        QVERIFY2(summaries.filter(QStringLiteral("Timing spread over 1 run: ")).size() == 1,
+                 qPrintable(summaries.join(QStringLiteral(" | "))));
     }
 
     void echoSoundsAnItemAndTheAnswerKeyedBackIsScored() {

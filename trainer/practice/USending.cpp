@@ -271,6 +271,7 @@ void TFSending::buildProgressPage(QWidget* page) {
     ChartAccuracy->setObjectName(QStringLiteral("ChartAccuracy"));
     ChartSpread = new AccuracyChart(page, QStringLiteral("Timing spread over the runs"));
     ChartSpread->setObjectName(QStringLiteral("ChartSpread"));
+    ChartSpread->setMeasure("Timing spread", true);
     layout->addLayout(ChartBesideTable(ChartAccuracy, new ChartTable(ChartAccuracy, page)), 1);
     layout->addLayout(ChartBesideTable(ChartSpread, new ChartTable(ChartSpread, page)), 1);
 }

@@ -27,7 +27,10 @@ ChartTable::ChartTable(PercentChart* chart, const QString& heading, QWidget* par
 
 ChartTable::ChartTable(AccuracyChart* chart, QWidget* parent)
     : ChartTable(chart, QStringLiteral("Run"), parent) {
-    auto refill = [this, chart] { showRows(RunRows(chart->runs()), RunsSummary(chart->runs())); };
+    auto refill = [this, chart] {
+        showRows(RunRows(chart->runs()),
+                 RunsSummary(chart->runs(), chart->measure(), chart->lowerIsBetter()));
+    };
     connect(chart, &PercentChart::dataChanged, this, refill);
     refill();
 }

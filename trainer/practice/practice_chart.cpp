@@ -60,6 +60,12 @@ AccuracyChart::AccuracyChart(QWidget* parent, const QString& title)
     setEmptyText(QStringLiteral("No checked runs of this selection yet"));
 }
 
+void AccuracyChart::setMeasure(std::string measure, bool lowerIsBetter) {
+    measure_ = std::move(measure);
+    lowerIsBetter_ = lowerIsBetter;
+    emit dataChanged();
+}
+
 void AccuracyChart::setRuns(std::vector<double> accuracy) {
     runs_ = std::move(accuracy);
     update();

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <string>
 #include <vector>
 
 namespace kelvo {
@@ -46,12 +47,19 @@ public:
                            const QString& title = QStringLiteral("Accuracy over the runs"));
     void setRuns(std::vector<double> accuracy);
     const std::vector<double>& runs() const { return runs_; }
+    // What the chart measures, as its summary names it ("Accuracy"), and whether less of
+    // it is better.
+    void setMeasure(std::string measure, bool lowerIsBetter);
+    const std::string& measure() const { return measure_; }
+    bool lowerIsBetter() const { return lowerIsBetter_; }
 
 protected:
     bool paintPlot(QPainter& painter, const QRect& plot) override;
 
 private:
     std::vector<double> runs_;
+    std::string measure_ = "Accuracy";
+    bool lowerIsBetter_ = false;
 };
 
 class CharacterChart : public PercentChart {

@@ -43,14 +43,17 @@ std::string PercentText(double percent) {
     return std::to_string(std::lround(percent)) + "%";
 }
 
-std::string RunsSummary(const std::vector<double>& accuracy) {
-    if (accuracy.empty())
+std::string RunsSummary(const std::vector<double>& values, std::string_view measure,
+                        bool lowerIsBetter) {
+    if (values.empty())
         return "No checked runs yet";
-    if (accuracy.size() == 1)
-        return "Accuracy over 1 run: " + PercentText(accuracy.front());
-    return "Accuracy over " + std::to_string(accuracy.size()) + " runs: last " +
-           PercentText(accuracy.back()) + ", best " +
-           PercentText(*std::max_element(accuracy.begin(), accuracy.end()));
+    const std::string over = std::string(measure) + " over ";
+    if (values.size() == 1)
+        return over + "1 run: " + PercentText(values.front());
+    const auto best = lowerIsBetter ? std::min_element(values.begin(), values.end())
+                                    : std::max_element(values.begin(), values.end());
+    return over + std::to_string(values.size()) + " runs: last " + PercentText(values.back()) +
+           ", best " + PercentText(*best);
 }
 
 std::string CharactersSummary(const std::vector<CharacterAccuracy>& characters) {

@@ -6,6 +6,7 @@
 #include "practice_progress.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kelvo {
@@ -13,8 +14,10 @@ namespace kelvo {
 // "90%"
 std::string PercentText(double percent);
 
-// "Accuracy over 12 runs: last 90%, best 96%".
-std::string RunsSummary(const std::vector<double>& accuracy);
+// "Accuracy over 12 runs: last 90%, best 96%". For a measure where less is better (a
+// timing spread) the best is the lowest.
+std::string RunsSummary(const std::vector<double>& values, std::string_view measure = "Accuracy",
+                        bool lowerIsBetter = false);
 // "Accuracy per character: weakest Q 40%, K 55%, L 60%; best E 100%; 3 not heard yet".
 std::string CharactersSummary(const std::vector<CharacterAccuracy>& characters);
 

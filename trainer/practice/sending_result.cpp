@@ -9,7 +9,10 @@ SendingResult ResultOf(const KeyingSession& session, std::u32string_view target)
     const MorseDecoder& decoder = session.decoder();
     const Layout layout = decoder.layout();
     SendingResult result;
-    const auto characters = decoder.Characters();
+    auto characters = decoder.Characters();
+    // The pause before Check reads as a word space: it ends the text and is no part of it.
+    while (!characters.empty() && characters.back().code.empty())
+        characters.pop_back();
     result.shown = ShownText(characters);
     result.scored = ScoredText(characters);
     const std::vector<KeyedElement> elements =
