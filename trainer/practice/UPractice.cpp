@@ -77,16 +77,10 @@ TFPractice::TFPractice(TFKelvo& main)
       autoCheck_(new QTimer(this)), watch_(new QTimer(this)) {
     setObjectName(QStringLiteral("FPractice"));
     setWindowTitle(QStringLiteral("Copy practice"));
-    auto* layout = new QVBoxLayout(this);
-    Pages = new QTabWidget(this);
-    Pages->setObjectName(QStringLiteral("Pages"));
-    layout->addWidget(Pages);
-    auto* practicePage = new QWidget(Pages);
-    auto* progressPage = new QWidget(Pages);
-    Pages->addTab(practicePage, QStringLiteral("Practice"));
-    Pages->addTab(progressPage, QStringLiteral("Progress"));
-    buildPracticePage(practicePage);
-    buildProgressPage(progressPage);
+    const PracticePages pages = MakePracticePages(this);
+    Pages = pages.tabs;
+    buildPracticePage(pages.practice);
+    buildProgressPage(pages.progress);
 
     autoCheck_->setObjectName(QStringLiteral("AutoCheck"));
     autoCheck_->setSingleShot(true);

@@ -121,15 +121,10 @@ TFSending::TFSending(TFKelvo& main)
     clock_ = [start] {
         return std::chrono::duration_cast<KeyTime>(std::chrono::steady_clock::now() - start);
     };
-    auto* layout = new QVBoxLayout(this);
-    Pages = Named(new QTabWidget(this), "Pages");
-    layout->addWidget(Pages);
-    auto* practicePage = new QWidget(Pages);
-    auto* progressPage = new QWidget(Pages);
-    Pages->addTab(practicePage, QStringLiteral("Practice"));
-    Pages->addTab(progressPage, QStringLiteral("Progress"));
-    buildPracticePage(practicePage);
-    buildProgressPage(progressPage);
+    const PracticePages pages = MakePracticePages(this);
+    Pages = pages.tabs;
+    buildPracticePage(pages.practice);
+    buildProgressPage(pages.progress);
 
     due_->setSingleShot(true);
     due_->setTimerType(Qt::PreciseTimer);

@@ -6,10 +6,24 @@
 
 #include <QGridLayout>
 #include <QLabel>
+#include <QTabWidget>
+#include <QVBoxLayout>
 
 #include <exception>
 
 namespace kelvo {
+
+PracticePages MakePracticePages(QWidget* window) {
+    auto* layout = new QVBoxLayout(window);
+    PracticePages pages{new QTabWidget(window), nullptr, nullptr};
+    pages.tabs->setObjectName(QStringLiteral("Pages"));
+    layout->addWidget(pages.tabs);
+    pages.practice = new QWidget(pages.tabs);
+    pages.progress = new QWidget(pages.tabs);
+    pages.tabs->addTab(pages.practice, QStringLiteral("Practice"));
+    pages.tabs->addTab(pages.progress, QStringLiteral("Progress"));
+    return pages;
+}
 
 QLabel* MakeLabel(QWidget* parent, const char* name) {
     auto* label = new QLabel(parent);

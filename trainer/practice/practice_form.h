@@ -8,9 +8,19 @@
 
 class QGridLayout;
 class QLabel;
+class QTabWidget;
 class QWidget;
 
 namespace kelvo {
+
+// The pages every practice window has, "Practice" and "Progress", in a tab widget named
+// "Pages" that fills the window.
+struct PracticePages {
+    QTabWidget* tabs;
+    QWidget* practice;
+    QWidget* progress;
+};
+PracticePages MakePracticePages(QWidget* window);
 
 // A label that wraps, with its object name.
 QLabel* MakeLabel(QWidget* parent, const char* name);
