@@ -611,12 +611,13 @@ run_setup() {
     client_origin "$window"
     sounding "$recording" 30 click "$window" "${BA[@]}"
     # Sound-card mode plays the installed tone file: 400 Hz at the start-up tone.
+    # The window takes the clicks in order: once the key's tone is on the recording, an
+    # error box of the mode switch would already show.
     click "$window" "${SOUND_CARD[@]}"
-    sleep 1
+    sounding "$recording" 30 click "$window" "${BA[@]}"
     if [[ -n $(find_windows kelvo) ]]; then
         fail "the installed trainer reports an error in sound-card mode"
     fi
-    sounding "$recording" 30 click "$window" "${BA[@]}"
     exit_trainer "$window" "$pid"
     "$check" check "$recording" --tone 800 --text 50 a --tone 400 --text 50 a ||
         fail "the installed trainer's sound is not the model's"
@@ -642,10 +643,10 @@ run_package() {
     window=$(wait_window Kelvo "$pid") || fail "no trainer window: $(cat "$scratch/kelvo.log")"
     client_origin "$window"
     # Sound-card mode plays the system's tone file: 400 Hz at the start-up tone.
+    # As in the setup run: the box would show before the key's tone is recorded.
     click "$window" "${SOUND_CARD[@]}"
-    sleep 1
-    [[ -z $(find_windows kelvo) ]] || fail "the trainer reports an error in sound-card mode"
     sounding "$recording" 30 click "$window" "${BA[@]}"
+    [[ -z $(find_windows kelvo) ]] || fail "the trainer reports an error in sound-card mode"
     exit_trainer "$window" "$pid"
     "$check" check "$recording" --tone 400 --text 50 a ||
         fail "the package's trainer does not play the system tone file"

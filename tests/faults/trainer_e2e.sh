@@ -106,7 +106,8 @@ no-sound-device)
     export SDL_AUDIODRIVER=no-such-driver
     start_trainer
     click_key_a
-    sleep 0.8
+    # The menu's Exit below is handled after the click: a trainer that fell over on the
+    # key cannot end through it.
     expect_running "after a click on a key"
     exit_through_the_menu
     [ "$(wc -l <"$scratch/stderr")" -eq 1 ] || fail "not one line on stderr"
