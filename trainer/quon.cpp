@@ -436,8 +436,14 @@ bool TFKelvo::holdKey(const QKeyEvent& press) {
         return false;
     ++heldKeys_;
     queue_.add(std::make_unique<HeldKeyJob>(press, REdit, [this](QKeyEvent& key) {
+        // Its turn has come: the run it waited for has ended, and a run queued after it
+        // reads the text only later, so the editor takes the key though it stays read-only
+        // for that run.
         typingHeld_ = true;
+        const bool readOnly = REdit->isReadOnly();
+        REdit->setReadOnly(false);
         QCoreApplication::sendEvent(REdit, &key);
+        REdit->setReadOnly(readOnly);
         typingHeld_ = false;
         --heldKeys_;
     }));
