@@ -930,6 +930,24 @@ private slots:
         QCOMPARE(Heard(*sink), QStringLiteral("t50 s50 t150 s150 t150 s50 t50 s50 t50 s50 t50 s150"));
     }
 
+    // A key typed during a run, with a second Start queued behind it: the key reaches the
+    // editor in its turn, so the second run sends it too.
+    void keyTypedBeforeASecondStartIsSentByIt() {
+        w->REdit->setPlainText(QStringLiteral("ee"));
+        w->REdit->moveCursor(QTextCursor::End);
+        w->REdit->setFocus();
+        sink->holdClock(true);
+        QTest::mouseClick(w->BStart, Qt::LeftButton);
+        playFor(20);
+        QTest::keyClicks(w->REdit, QStringLiteral("t"));
+        QTest::mouseClick(w->BStart, Qt::LeftButton);
+        playAll();
+        QCOMPARE(w->REdit->toPlainText(), QStringLiteral("eet"));
+        // e e of the first run, t typed meanwhile, then e e t of the second run.
+        QCOMPARE(Heard(*sink), QStringLiteral("t50 s150 t50 s150 t150 s150 "
+                                              "t50 s150 t50 s150 t150 s150"));
+    }
+
     // Escape during a run: the keys typed meanwhile still reach the editor.
     void escapeKeepsKeysTypedDuringARun() {
         w->REdit->setPlainText(QStringLiteral("paris paris"));
