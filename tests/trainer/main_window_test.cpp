@@ -107,6 +107,14 @@ private:
                 look();
         }
     }
+    // Text in the editor, the cursor after it, the clock held, and Start clicked.
+    void startOn(const QString& text) {
+        w->REdit->setPlainText(text);
+        w->REdit->moveCursor(QTextCursor::End);
+        w->REdit->setFocus();
+        sink->holdClock(true);
+        QTest::mouseClick(w->BStart, Qt::LeftButton);
+    }
     // Plays everything queued, to the last effect.
     void playAll(const std::function<void()>& look = {}) {
         for (int guard = 0; w->soundQueue().busy() && guard < 100000; ++guard)
@@ -907,11 +915,7 @@ private slots:
     // Keys typed while a run sounds wait and are typed after it, in order, each sounding;
     // the run reads the text as it was when it was started.
     void keysTypedDuringARunArriveAfterIt() {
-        w->REdit->setPlainText(QStringLiteral("ee"));
-        w->REdit->moveCursor(QTextCursor::End);
-        w->REdit->setFocus();
-        sink->holdClock(true);
-        QTest::mouseClick(w->BStart, Qt::LeftButton);
+        startOn(QStringLiteral("ee"));
         QVERIFY(!w->MFOpen->isEnabled());
         QVERIFY(!w->MFOpen->toolTip().isEmpty());
         playFor(100);
@@ -933,11 +937,7 @@ private slots:
     // A key typed during a run, with a second Start queued behind it: the key reaches the
     // editor in its turn, so the second run sends it too.
     void keyTypedBeforeASecondStartIsSentByIt() {
-        w->REdit->setPlainText(QStringLiteral("ee"));
-        w->REdit->moveCursor(QTextCursor::End);
-        w->REdit->setFocus();
-        sink->holdClock(true);
-        QTest::mouseClick(w->BStart, Qt::LeftButton);
+        startOn(QStringLiteral("ee"));
         playFor(20);
         QTest::keyClicks(w->REdit, QStringLiteral("t"));
         QTest::mouseClick(w->BStart, Qt::LeftButton);
@@ -950,11 +950,7 @@ private slots:
 
     // Escape during a run: the keys typed meanwhile still reach the editor.
     void escapeKeepsKeysTypedDuringARun() {
-        w->REdit->setPlainText(QStringLiteral("paris paris"));
-        w->REdit->moveCursor(QTextCursor::End);
-        w->REdit->setFocus();
-        sink->holdClock(true);
-        w->BStartClick();
+        startOn(QStringLiteral("paris paris"));
         playFor(200);
         QTest::keyClicks(w->REdit, QStringLiteral(" k"));
         postEscape();
