@@ -6,14 +6,16 @@
 set -euo pipefail
 build=${1:-build}
 scratch=$(mktemp -d)
-trap 'kill $pid $xvfb 2>/dev/null || true; rm -rf "$scratch"' EXIT
+pid=
+trap 'kill $pid 2>/dev/null || true; stop_virtual_display; rm -rf "$scratch"' EXIT
 
-source "$(dirname "$0")/virtual_display.sh"
+source "$(dirname "$0")/../tests/e2e/virtual_display.sh"
+start_virtual_display "$scratch" || exit 1
 
-env -u QT_QPA_PLATFORM HOME="$scratch" XDG_DATA_HOME="$scratch/share" DISPLAY=$display \
+env -u QT_QPA_PLATFORM HOME="$scratch" XDG_DATA_HOME="$scratch/share" \
     SDL_AUDIODRIVER=dummy "$build"/trainer/kelvo 2>/dev/null &
 pid=$!
-until DISPLAY=$display xdotool search --onlyvisible --name '^Kelvo$' >/dev/null 2>&1; do
+until xdotool search --onlyvisible --name '^Kelvo$' >/dev/null 2>&1; do
     sleep 0.1
 done
 ticks() { awk '{ print $14 + $15 }' /proc/$pid/stat; }
