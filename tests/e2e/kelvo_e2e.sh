@@ -222,7 +222,7 @@ export_sound() {
     local window=$1 pid=$2 file=$3 dot=$4 text=$5 dialog
     choose_menu_item "$window" "$pid" 12 File 3
     dialog=$(wait_window "Save As" "$pid") || fail "no save dialog for the export"
-    xdotool windowfocus "$dialog" sleep 0.2 type --delay 12 "$file"
+    xdotool windowfocus --sync "$dialog" type --delay 12 "$file"
     xdotool key Return
     for _ in $(seq 300); do
         [[ -s $file ]] && break
@@ -312,8 +312,7 @@ open_practice() {
     choose_menu_item "$window" "$pid" 60 Practice 1
     practice=$(wait_window "Copy practice" "$pid") || fail "no practice window"
     # Clear of the main window, whose menu ends the run below.
-    xdotool windowmove "$practice" 420 390 windowfocus "$practice"
-    sleep 0.5
+    xdotool windowmove "$practice" 420 390 windowfocus --sync "$practice"
     # The groups (Alt+G goes to "Groups"), then Tab to "Spacing", the check box and "Start".
     xdotool key alt+g ctrl+a type "$3"
     xdotool key Tab Tab Tab
@@ -577,7 +576,7 @@ run_setup() {
     sleep 0.5
     click "$window" 94 160 # "Start"
     box=$(wait_window Info "$pid") || fail "no success box: $(cat "$scratch/setup.log")"
-    xdotool windowfocus "$box" sleep 0.3 key Return
+    xdotool windowfocus --sync "$box" key Return
     wait_exit "$pid" setup
 
     local lib=$HOME/.local/lib/kelvo tones=$XDG_DATA_HOME/kelvo

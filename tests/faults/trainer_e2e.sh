@@ -67,7 +67,11 @@ expect_running() {
 # File > Exit, then the program must end by itself with status 0.
 exit_through_the_menu() {
     xdotool mousemove --window "$window" 20 $((menu_bar / 2)) click 1
-    sleep 0.3
+    # The keys go only once the menu shows, or they would reach the window's focused button.
+    for _ in $(seq 100); do
+        xdotool search --onlyvisible --pid "$trainer_pid" 2>/dev/null | grep -qvx "$window" && break
+        sleep 0.1
+    done
     xdotool key Up Return # the last item of the menu: "Exit"
     for _ in $(seq 100); do
         kill -0 "$trainer_pid" 2>/dev/null || break
@@ -133,8 +137,7 @@ broken-tone-files)
     done
     [ "$(visible_windows)" -eq 1 ] || fail "the error report did not close"
     expect_running "after the error report"
-    click_speaker
-    sleep 0.2
+    click_speaker # handled before the key's click below, as X and the window keep their order
     before=$(sound_size)
     click_key_a
     sounded_after "$before" || fail "a key did not sound after going back to the speaker"
