@@ -30,11 +30,34 @@ void LiveTone::key(bool down, Time at) {
 void LiveTone::release() {
     edges_.clear();
     on_ = false;
+    // A whole mark under way is cut where it is rendered to, and falls from there.
+    const std::int64_t shapedEnd = shapedStart_ + std::ssize(shaped_);
+    if (renderedEnd_ < shapedEnd)
+        shaped_.resize(static_cast<std::size_t>(std::max<std::int64_t>(renderedEnd_ - shapedStart_, 0)));
 }
 
 std::int64_t LiveTone::positionOf(Time at) const {
     const auto since = (at - anchorTime_).count();
     return anchorSample_ + since * rate_ / 1'000'000;
+}
+
+LiveTone::Time LiveTone::timeOf(std::int64_t position) const {
+    return anchorTime_ + Time{(position - anchorSample_) * 1'000'000 / rate_};
+}
+
+void LiveTone::pace(std::int64_t until) {
+    if (!pacer_ || !anchored_)
+        return;
+    if (const auto hold = pacer_(timeOf(until)))
+        holdUntil_ = std::max(holdUntil_, positionOf(*hold));
+}
+
+void LiveTone::shapeMark(std::int64_t at) {
+    const std::int64_t length = positionOf(edges_.front().at) - at;
+    if (length <= 0)
+        return;
+    shapedStart_ = at;
+    shaped_ = ToneSamples(static_cast<std::size_t>(length), freq_, rate_);
 }
 
 bool LiveTone::urgent() const {
@@ -67,10 +90,15 @@ void LiveTone::replaceFrom(SoundQueue& queue, std::int64_t position, bool anchor
 
 void LiveTone::takeDueEdges(std::int64_t at) {
     while (!edges_.empty() && positionOf(edges_.front().at) <= at) {
-        if (edges_.front().down && !on_)
-            lastRise_ = at;
-        on_ = edges_.front().down;
+        const bool down = edges_.front().down;
         edges_.pop_front();
+        if (down && !on_) {
+            lastRise_ = at;
+            // From silence, with its release known: the mark is rendered whole.
+            if (level_ == 0 && !edges_.empty() && !edges_.front().down)
+                shapeMark(at);
+        }
+        on_ = down;
     }
 }
 
@@ -83,18 +111,31 @@ std::vector<Sample> LiveTone::renderFrom(std::int64_t start, std::int64_t count)
     const double step = 2.0 * std::numbers::pi * freq_ / rate_;
     const auto ramp = static_cast<std::size_t>(ramp_);
     for (std::size_t i = 0; i < out.size(); ++i) {
-        if (on_ && level_ < ramp_)
-            ++level_;
-        else if (!on_ && level_ > 0)
-            --level_;
-        const float gain =
-            level_ >= ramp_ ? 1.0f : Envelope(static_cast<std::size_t>(level_), 2 * ramp, ramp);
-        const double phase = step * static_cast<double>(phase_ % rate_);
-        out[i] = static_cast<Sample>(std::lround(kToneLevel * gain * std::sin(phase)));
-        ++phase_;
+        const std::int64_t at = start + static_cast<std::int64_t>(i);
+        takeDueEdges(at);
+        const std::int64_t shapedEnd = shapedStart_ + std::ssize(shaped_);
+        if (at >= shapedStart_ && at < shapedEnd) {
+            // A whole mark: its level is its distance from the nearer edge, so a release
+            // that cuts it falls from where it stands, in the same phase.
+            const std::int64_t k = at - shapedStart_;
+            out[i] = shaped_[static_cast<std::size_t>(k)];
+            level_ = std::min({k, shapedEnd - 1 - at, ramp_});
+            phase_ = k + 1;
+        } else {
+            if (on_ && level_ < ramp_)
+                ++level_;
+            else if (!on_ && level_ > 0)
+                --level_;
+            const float gain = level_ >= ramp_
+                                   ? 1.0f
+                                   : Envelope(static_cast<std::size_t>(level_), 2 * ramp, ramp);
+            const double phase = step * static_cast<double>(phase_ % rate_);
+            out[i] = static_cast<Sample>(std::lround(kToneLevel * gain * std::sin(phase)));
+            ++phase_;
+        }
         levels_.push_back(static_cast<std::int16_t>(level_));
         if (level_ > 0)
-            soundEnd_ = start + static_cast<std::int64_t>(i) + 1;
+            soundEnd_ = at + 1;
     }
     renderedEnd_ = start + std::ssize(out);
     return out;
@@ -116,6 +157,7 @@ bool LiveTone::step(SoundQueue& queue) {
         replaceFrom(queue, std::max(soundEnd_, queue.played()), true);
         from = queue.end();
     }
+    pace(queue.played() + lead_);
     if (urgent()) {
         // A release falls where it was made; a press again replaces only silence, never
         // the fall before it.
@@ -130,14 +172,17 @@ bool LiveTone::step(SoundQueue& queue) {
         until = std::min(until, positionOf(edges_.front().at));
     if (!on_ && level_ > 0)
         until = std::max(until, from + level_); // the fall is rendered whole
-    if (!on_ && level_ == 0 && edges_.empty()) {
+    // A keyer between its elements, or in the space after its last one, keeps its clock.
+    const bool holding = anchored_ && pacer_ && holdUntil_ > queue.played();
+    if (!on_ && level_ == 0 && edges_.empty() && !holding) {
         // Nobody keys: nothing is rendered, and whatever waits behind the tone may sound.
         anchored_ = false;
+        holdUntil_ = 0;
         yields = true;
         return !queue.waiting();
     }
     render(queue, std::max<std::int64_t>(until - from, edges_.empty() ? 0 : 1));
-    yields = !active();
+    yields = !active() && !holding;
     return true;
 }
 

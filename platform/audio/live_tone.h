@@ -15,7 +15,9 @@ namespace kelvo::audio {
 // a short lead ahead, rises and falls over a tone's edge at each key edge, and renders
 // nothing at all while nobody keys. Edges come with their times on the keying clock; the
 // first edge after a pause anchors that clock to the timeline, so edges known ahead (an
-// iambic keyer's) sound at their exact sample and elements keep their length.
+// iambic keyer's) sound at their exact sample and elements keep their length. A mark whose
+// release is known when it starts sounds exactly as the main window's element of that
+// length, its edges inside it; a mark held by hand falls after its release.
 class LiveTone : public SoundJob {
 public:
     using Time = std::chrono::microseconds;
@@ -39,6 +41,13 @@ public:
     // Where the latest tone began on the timeline, or -1: for measuring.
     std::int64_t lastRise() const { return lastRise_; }
 
+    // A keyer that times its own elements on the sample clock: before each piece is
+    // rendered it is asked to key (with key()) every edge up to the piece's end, so its
+    // rhythm holds whenever the window's timer fires. It answers until when its clock
+    // must stay as it is (the end of the space after its latest element), or nothing.
+    using Pacer = std::function<std::optional<Time>(Time until)>;
+    void setPacer(Pacer pacer) { pacer_ = std::move(pacer); }
+
     std::optional<std::int64_t> lead() const override { return lead_; }
     bool urgent() const override;
     bool step(SoundQueue& queue) override;
@@ -50,6 +59,11 @@ private:
         Time at;
     };
     std::int64_t positionOf(Time at) const;
+    Time timeOf(std::int64_t position) const;
+    // The keyer keys up to the end of what is about to be rendered.
+    void pace(std::int64_t until);
+    // A mark whose release is already known starts at `at`: it is rendered whole.
+    void shapeMark(std::int64_t at);
     // Renders `count` samples that begin at `start` on the timeline.
     std::vector<Sample> renderFrom(std::int64_t start, std::int64_t count);
     void render(SoundQueue& queue, std::int64_t count);
@@ -74,6 +88,11 @@ private:
     Time anchorTime_{};
     std::int64_t anchorSample_ = 0;
     std::int64_t lastRise_ = -1;
+    Pacer pacer_;
+    std::int64_t holdUntil_ = 0; // the keyer's clock stays anchored until this plays
+    // The mark known in full that sounds or sounded last, as the timeline renders a tone.
+    std::int64_t shapedStart_ = 0;
+    std::vector<Sample> shaped_;
     std::int64_t renderedEnd_ = 0; // the end of what the tone rendered, on the timeline
     std::int64_t soundEnd_ = 0;    // and of the last sample not silent
     // The level after each of the latest samples rendered, so a take-back resumes from

@@ -9,7 +9,7 @@
 namespace kelvo::audio {
 
 namespace {
-constexpr std::size_t kChunk = 4800; // 100 ms: bounds memory and lets long beeps stream
+constexpr std::size_t kChunk = kToneChunk; // bounds memory and lets long beeps stream
 }
 
 SoundTimeline::SoundTimeline(AudioSink& sink) : sink_(sink) {
@@ -44,9 +44,7 @@ void SoundTimeline::Beep(int freq, int ms) {
             player_.renderInto(std::span(mix_).first(fromFile), first, stretch);
         }
         out_.resize(len);
-        std::transform(mix_.begin(), mix_.end(), out_.begin(), [](float v) {
-            return static_cast<Sample>(std::lround(std::clamp(v, -32768.0f, 32767.0f)));
-        });
+        std::transform(mix_.begin(), mix_.end(), out_.begin(), ToSample);
         sink_.play(out_);
     }
 }

@@ -20,6 +20,10 @@ float Envelope(std::size_t i, std::size_t n, std::size_t fullRamp) {
                                   static_cast<float>(ramp));
 }
 
+Sample ToSample(float mixed) {
+    return static_cast<Sample>(std::lround(std::clamp(mixed, -32768.0f, 32767.0f)));
+}
+
 void AddTone(std::span<float> out, std::size_t first, std::size_t n, int freq, int sampleRate) {
     const double step = 2.0 * std::numbers::pi * freq / sampleRate;
     // A rotating phasor instead of a sine per sample; the start phase comes from
@@ -34,6 +38,21 @@ void AddTone(std::span<float> out, std::size_t first, std::size_t n, int freq, i
         y = x * s + y * c;
         x = nx;
     }
+}
+
+std::vector<Sample> ToneSamples(std::size_t n, int freq, int sampleRate) {
+    std::vector<Sample> out(n);
+    if (!IsAudible(freq, sampleRate))
+        return out;
+    std::vector<float> mix;
+    for (std::size_t first = 0; first < n; first += kToneChunk) {
+        const std::size_t len = std::min(kToneChunk, n - first);
+        mix.assign(len, 0.0f);
+        AddTone(mix, first, n, freq, sampleRate);
+        std::transform(mix.begin(), mix.end(), out.begin() + static_cast<std::ptrdiff_t>(first),
+                       ToSample);
+    }
+    return out;
 }
 
 } // namespace kelvo::audio

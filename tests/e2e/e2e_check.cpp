@@ -4,9 +4,12 @@
 //   kelvo_e2e_check wait RECORDING FROM_BYTE TIMEOUT_SECONDS
 //   kelvo_e2e_check check RECORDING [--tone HZ] (--text DOT TEXT | --training DOT num|lat)...
 //   kelvo_e2e_check ends RECORDING FROM_BYTE WITHIN_MS
+//   kelvo_e2e_check keyed RECORDING FROM_BYTE DOT_MS SIGNS
 #include "expected_timeline.h"
 #include "recording_check.h"
 #include "screenshot.h"
+
+#include "audio/tone_shape.h"
 
 #include <algorithm>
 #include <chrono>
@@ -34,7 +37,8 @@ int Usage() {
                "       kelvo_e2e_check wait RECORDING FROM_BYTE TIMEOUT_SECONDS\n"
                "       kelvo_e2e_check check RECORDING [--tone HZ] "
                "(--text DOT TEXT | --training DOT num|lat)...\n"
-               "       kelvo_e2e_check ends RECORDING FROM_BYTE WITHIN_MS\n",
+               "       kelvo_e2e_check ends RECORDING FROM_BYTE WITHIN_MS\n"
+               "       kelvo_e2e_check keyed RECORDING FROM_BYTE DOT_MS SIGNS\n",
                stderr);
     return 2;
 }
@@ -111,6 +115,68 @@ int Ends(const std::string& path, std::size_t fromByte, int withinMs) {
                 std::abs(afterMs), afterMs < 0 ? "before" : "after", withinMs, largestStep,
                 kSteadyStep);
     return afterMs <= withinMs && largestStep <= kSteadyStep ? 0 : 1;
+}
+
+// Checks what an iambic keyer sounded from a byte of the recording on against its model:
+// the signs ("." and "-") at the dot, each mark one or three dots and each gap one dot,
+// every element and gap within kKeyerToleranceMs, and each tone the main window's tone of
+// the same length, sample for sample (a rounding step apart at most).
+int Keyed(const std::string& path, std::size_t fromByte, int dotMs, const std::string& signs) {
+    constexpr double kKeyerToleranceMs = 0.1;
+    constexpr int kTone = 800;
+    const std::vector<audio::Sample> samples = ReadRecording(path, fromByte);
+    std::vector<test::Stretch> tones;
+    for (const test::Stretch& s : test::SplitTimeline(samples))
+        if (s.tone)
+            tones.push_back(s);
+    std::printf("%zu tones keyed, %zu expected (%s at a dot of %d ms)\n", tones.size(),
+                signs.size(), signs.c_str(), dotMs);
+    if (tones.size() != signs.size())
+        return 1;
+    const std::size_t dot = test::SamplesOf(dotMs);
+    auto ms = [](double samples) { return samples * 1000.0 / audio::kSampleRate; };
+    double largest = 0.0;
+    int largestSampleError = 0;
+    std::ptrdiff_t previousStart = 0;
+    std::size_t previousMark = 0;
+    bool ok = true;
+    for (std::size_t i = 0; i < signs.size(); ++i) {
+        const std::size_t mark = signs[i] == '-' ? 3 * dot : dot;
+        const std::vector<audio::Sample> model = audio::ToneSamples(mark, kTone, audio::kSampleRate);
+        const test::Stretch heard = test::SplitTimeline(model).front();
+        // Where the element began on the recording, by where its model tone is first heard.
+        const auto start = static_cast<std::ptrdiff_t>(tones[i].begin) -
+                           static_cast<std::ptrdiff_t>(heard.begin);
+        const double lengthError =
+            ms(std::abs(static_cast<double>(tones[i].length) - static_cast<double>(heard.length)));
+        double gapError = 0.0;
+        if (i > 0)
+            gapError = ms(std::abs(static_cast<double>(start - previousStart) -
+                                   static_cast<double>(previousMark + dot)));
+        int sampleError = 0;
+        for (std::size_t k = 0; k < mark; ++k) {
+            const auto at = start + static_cast<std::ptrdiff_t>(k);
+            const int got = at >= 0 && static_cast<std::size_t>(at) < samples.size()
+                                ? samples[static_cast<std::size_t>(at)]
+                                : 0;
+            sampleError = std::max(sampleError, std::abs(got - model[k]));
+        }
+        const bool good = lengthError <= kKeyerToleranceMs && gapError <= kKeyerToleranceMs &&
+                          sampleError <= 1;
+        std::printf("%s %c: tone %.3f ms (model %.3f), gap before it off by %.3f ms, samples "
+                    "off by %d at most\n",
+                    good ? "ok  " : "FAIL", signs[i], ms(static_cast<double>(tones[i].length)),
+                    ms(static_cast<double>(heard.length)), gapError, sampleError);
+        ok = ok && good;
+        largest = std::max({largest, lengthError, gapError});
+        largestSampleError = std::max(largestSampleError, sampleError);
+        previousStart = start;
+        previousMark = mark;
+    }
+    std::printf("largest deviation from the keyer's model %.3f ms (allowed %.1f); largest "
+                "sample difference from the main window's tone %d\n",
+                largest, kKeyerToleranceMs, largestSampleError);
+    return ok ? 0 : 1;
 }
 
 int Check(const std::string& path, const std::vector<std::string>& args) {
@@ -191,6 +257,8 @@ int main(int argc, char** argv) {
             return Wait(args[1], std::stoull(args[2]), std::stoi(args[3]));
         if (args.size() == 4 && args[0] == "ends")
             return Ends(args[1], std::stoull(args[2]), std::stoi(args[3]));
+        if (args.size() == 5 && args[0] == "keyed")
+            return Keyed(args[1], std::stoull(args[2]), std::stoi(args[3]), args[4]);
         if (args.size() >= 2 && args[0] == "check")
             return Check(args[1], {args.begin() + 2, args.end()});
     } catch (const std::exception& e) {

@@ -9,6 +9,7 @@
 #   kelvo_e2e.sh random KELVO CHECK SCRATCH_PARENT (random input checked against a model;
 #                                                  KELVO_RANDOM_SEED replays a run)
 #   kelvo_e2e.sh sending KELVO CHECK SCRATCH_PARENT  ("PARIS" keyed on the Space bar)
+#   kelvo_e2e.sh paddles KELVO CHECK SCRATCH_PARENT  (Left and Right Ctrl as iambic paddles)
 #   kelvo_e2e.sh setup PAYLOAD_FOLDER CHECK SCRATCH_PARENT
 #   kelvo_e2e.sh package KELVO_DEB|/ CHECK SCRATCH_PARENT
 # The package run unpacks the Debian package into a scratch root, or with / takes the
@@ -22,8 +23,8 @@ mode=${1:-}
 subject=${2:-}
 check=${3:-}
 scratch_parent=${4:-}
-if [[ ! $mode =~ ^(trainer|practice|unsaved|stop|random|sending|setup|package)$ || -z $subject || -z $check || -z $scratch_parent ]]; then
-    echo "usage: $0 trainer|practice|unsaved|stop|random|sending|setup|package KELVO|PAYLOAD_FOLDER|KELVO_DEB CHECK SCRATCH_PARENT" >&2
+if [[ ! $mode =~ ^(trainer|practice|unsaved|stop|random|sending|paddles|setup|package)$ || -z $subject || -z $check || -z $scratch_parent ]]; then
+    echo "usage: $0 trainer|practice|unsaved|stop|random|sending|paddles|setup|package KELVO|PAYLOAD_FOLDER|KELVO_DEB CHECK SCRATCH_PARENT" >&2
     exit 2
 fi
 
@@ -45,7 +46,7 @@ fail_early() {
 for tool in Xvfb xdotool import; do
     command -v "$tool" >/dev/null || skip "$tool is not installed"
 done
-if [[ $mode == random || $mode == sending ]]; then
+if [[ $mode == random || $mode == sending || $mode == paddles ]]; then
     for tool in python3 xclip; do
         command -v "$tool" >/dev/null || skip "$tool is not installed"
     done
@@ -508,6 +509,72 @@ run_sending() {
     exit_trainer "$window" "$pid"
 }
 
+# Practice > "Sending practice ..." and its keyer at 10 WPM (a dot of 120 ms), keyed with
+# Left and Right Ctrl as a keyboard paddle adapter sends them. Each case holds the paddles
+# by one xdotool process, lets what the keyer sends sound out and checks it (Return); the
+# history holds the decoded text, and the recording every element and gap against the
+# keyer's model and the main window's tone shape.
+run_paddles() {
+    local kelvo=$1 recording=$scratch/paddles.raw pid sending
+    local history=$XDG_DATA_HOME/kelvo/sending.tsv
+    export SDL_DISKAUDIODELAY=11 # as in run_sending
+    start_trainer "$kelvo" "$recording"
+    pid=$program_pid
+    choose_menu_item "$trainer_window" "$pid" 60 Practice 2
+    sending=$(wait_window "Sending practice" "$pid") || fail "no sending practice window"
+    xdotool windowmove "$sending" 420 200 windowfocus --sync "$sending"
+    for _ in $(seq 50); do
+        [[ $(xdotool getactivewindow 2>/dev/null) == "$sending" ]] && break
+        xdotool windowactivate "$sending" 2>/dev/null
+        sleep 0.1
+    done
+    # Free keying (the exercise box's first item), Iambic B (the key box's third), 10 WPM;
+    # through the labels' shortcuts, as a keyboard user sets them.
+    xdotool key --delay 80 alt+e Home alt+k End alt+s
+    xdotool key --delay 80 Home shift+End 1 0 Tab
+    local dot=120 lines=1 LEFT_CTRL=37 RIGHT_CTRL=105
+    # keyer_case NAME EXPECTED SIGNS XDOTOOL-STEPS...: the steps press and release the
+    # paddles; EXPECTED is the decoded text, SIGNS its dots and dashes in order.
+    keyer_case() {
+        local name=$1 expected=$2 signs=$3 offset record
+        shift 3
+        offset=$(stat -c %s "$recording")
+        xdotool "$@"
+        "$check" wait "$recording" "$offset" 30 || fail "$name: the keyer sounded nothing"
+        xdotool key Return
+        lines=$((lines + 1))
+        for _ in $(seq 100); do
+            (($(wc -l <"$history" 2>/dev/null || echo 0) >= lines)) && break
+            sleep 0.1
+        done
+        record=$(tail -n1 "$history" 2>/dev/null)
+        echo "$name: $(cut -f4,7 <<<"$record")"
+        [[ $(cut -f7 <<<"$record") == "$expected" ]] ||
+            fail "$name: keyed '$(cut -f7 <<<"$record")', not '$expected'"
+        "$check" keyed "$recording" "$offset" "$dot" "$signs" || fail "$name: the timing is off"
+        xdotool key Return # the next text
+    }
+    local down=(keydown --delay 0) up=(keyup --delay 0)
+    keyer_case "B, Right Ctrl alone" O "---" "${down[@]}" $RIGHT_CTRL sleep 1.14 "${up[@]}" $RIGHT_CTRL
+    keyer_case "B, Left Ctrl alone" H "...." "${down[@]}" $LEFT_CTRL sleep 0.78 "${up[@]}" $LEFT_CTRL
+    # A squeeze let go in the middle of the second element: mode B sends one more.
+    keyer_case "B, squeeze from Left" R ".-." "${down[@]}" $LEFT_CTRL sleep 0.06 \
+        "${down[@]}" $RIGHT_CTRL sleep 0.36 "${up[@]}" $LEFT_CTRL "${up[@]}" $RIGHT_CTRL
+    keyer_case "B, squeeze from Right" K "-.-" "${down[@]}" $RIGHT_CTRL sleep 0.18 \
+        "${down[@]}" $LEFT_CTRL sleep 0.36 "${up[@]}" $RIGHT_CTRL "${up[@]}" $LEFT_CTRL
+    xdotool key --delay 80 alt+k Up # Iambic A
+    keyer_case "A, squeeze from Left" A ".-" "${down[@]}" $LEFT_CTRL sleep 0.06 \
+        "${down[@]}" $RIGHT_CTRL sleep 0.36 "${up[@]}" $RIGHT_CTRL "${up[@]}" $LEFT_CTRL
+    keyer_case "A, squeeze from Right" N "-." "${down[@]}" $RIGHT_CTRL sleep 0.18 \
+        "${down[@]}" $LEFT_CTRL sleep 0.36 "${up[@]}" $LEFT_CTRL "${up[@]}" $RIGHT_CTRL
+    xdotool key alt+r # Reverse paddles
+    keyer_case "A reversed, Left Ctrl alone" O "---" "${down[@]}" $LEFT_CTRL sleep 1.14 \
+        "${up[@]}" $LEFT_CTRL
+    keyer_case "A reversed, Right Ctrl alone" H "...." "${down[@]}" $RIGHT_CTRL sleep 0.78 \
+        "${up[@]}" $RIGHT_CTRL
+    exit_trainer "$trainer_window" "$pid"
+}
+
 # --- setup, and the trainer it installs -------------------------------------------------
 
 # A key's value in a desktop entry, its string escapes (\s \n \t \r \\) undone.
@@ -658,6 +725,7 @@ unsaved) run_unsaved "$subject" ;;
 stop) run_stop "$subject" ;;
 random) run_random "$subject" ;;
 sending) run_sending "$subject" ;;
+paddles) run_paddles "$subject" ;;
 setup) run_setup ;;
 package) run_package ;;
 esac

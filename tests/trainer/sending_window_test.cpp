@@ -13,6 +13,8 @@
 #include "audio/tone_shape.h"
 
 #include <QComboBox>
+#include <QPushButton>
+#include <QScrollBar>
 #include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -68,6 +70,15 @@ private:
                 play(e.length);
             }
         }
+    }
+
+    // The samples of the first tone of the recording, from the first heard to the last.
+    std::vector<audio::Sample> firstTone() const {
+        const auto all = tones();
+        if (all.empty())
+            return {};
+        const auto from = sink->samples().begin() + static_cast<std::ptrdiff_t>(all[0].begin);
+        return {from, from + static_cast<std::ptrdiff_t>(all[0].length)};
     }
 
     std::vector<test::Stretch> tones() const {
@@ -146,17 +157,83 @@ private slots:
         }
     }
 
-    void aPaddleSoundsTheKeyersDotToTheSample() {
-        s->CBKey->setCurrentIndex(1); // iambic A
+    // A keyer's element sounds as the main window's element of the same length: the same
+    // samples, edges inside the element.
+    void aKeyedElementSoundsAsTheMainWindowsElement_data() {
+        QTest::addColumn<int>("wpm");
+        QTest::addColumn<int>("paddle");
+        QTest::addColumn<int>("tempo"); // the main window's dot in ms
+        QTest::addColumn<int>("sign");
+        QTest::newRow("dot at 20 WPM") << 20 << int(Qt::Key_BracketLeft) << 60 << int(Key::BE);
+        QTest::newRow("dot at 24 WPM") << 24 << int(Qt::Key_BracketLeft) << 50 << int(Key::BE);
+        QTest::newRow("dash at 24 WPM") << 24 << int(Qt::Key_BracketRight) << 50 << int(Key::BT);
+        QTest::newRow("dot at 40 WPM") << 40 << int(Qt::Key_BracketLeft) << 30 << int(Key::BE);
+    }
+    void aKeyedElementSoundsAsTheMainWindowsElement() {
+        QFETCH(int, wpm);
+        QFETCH(int, paddle);
+        QFETCH(int, tempo);
+        QFETCH(int, sign);
+        w->SBTempo->setValue(tempo);
+        QTest::mouseClick(w->SignButton(static_cast<Key>(sign)), Qt::LeftButton);
+        play(1s);
+        const std::vector<audio::Sample> clicked = firstTone();
+        QVERIFY(!clicked.empty());
+
+        sink->clear();
+        s->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), s);
+        s->CBKey->setCurrentIndex(2); // iambic B
+        s->SEWpm->setValue(wpm);
+        QTest::keyPress(s, Qt::Key(paddle));
+        play(20ms); // let go within the element: one element
+        QTest::keyRelease(s, Qt::Key(paddle));
+        play(1s);
+        QCOMPARE(tones().size(), std::size_t{1});
+        const std::vector<audio::Sample> keyed = firstTone();
+        QCOMPARE(keyed.size(), clicked.size());
+        QVERIFY2(keyed == clicked, "the same samples");
+    }
+
+    // Both paddles held for a second: dots and dashes in turn, each element and gap
+    // exactly as long as the speed makes it, however seldom the window's timer fires.
+    void theKeyersRhythmIsExactWhateverTheTimer_data() {
+        QTest::addColumn<int>("serviceMs");
+        QTest::newRow("every ms") << 1;
+        QTest::newRow("every 7 ms") << 7;
+        QTest::newRow("every 13 ms") << 13;
+    }
+    void theKeyersRhythmIsExactWhateverTheTimer() {
+        QFETCH(int, serviceMs);
+        s->CBKey->setCurrentIndex(2); // iambic B
         s->SEWpm->setValue(20);       // a dot of 60 ms
-        const std::size_t before = sink->sampleCount();
+        const std::size_t dot = 60 * kMs;
         QTest::keyPress(s, Qt::Key_BracketLeft);
-        play(30ms); // let go within the dot: one dot, known in full when it starts
+        QTest::keyPress(s, Qt::Key_BracketRight);
+        for (int ms = 0; ms < 1000; ++ms) {
+            sink->advance(kMs);
+            clock += 1ms;
+            if (ms % serviceMs == 0)
+                w->soundQueue().service();
+        }
         QTest::keyRelease(s, Qt::Key_BracketLeft);
-        play(200ms);
-        QCOMPARE(static_cast<std::int64_t>(sink->sampleCount() - before),
-                 60 * static_cast<std::int64_t>(kMs + 0) +
-                     static_cast<std::int64_t>(audio::kRampSamples));
+        QTest::keyRelease(s, Qt::Key_BracketRight);
+        play(1s);
+        const auto heard = tones();
+        QVERIFY2(heard.size() >= 7, qPrintable(QString::number(heard.size())));
+        // Where a tone is first heard within its element, as the main window renders it.
+        auto heardFrom = [](std::size_t mark) {
+            return test::SplitTimeline(audio::ToneSamples(mark, 800, audio::kSampleRate))
+                .front()
+                .begin;
+        };
+        const std::size_t origin = heard[0].begin - heardFrom(dot);
+        std::size_t start = 0;
+        for (std::size_t i = 0; i < heard.size(); ++i) {
+            const std::size_t mark = (i % 2 == 0 ? 1 : 3) * dot;
+            QCOMPARE(heard[i].begin - origin, start + heardFrom(mark));
+            start += mark + dot;
+        }
     }
 
     void keyingKeysNeverTypeIntoAField() {

@@ -5,6 +5,7 @@
 
 #include "chart_table.h"
 #include "farnsworth.h"
+#include "paddle_keys.h"
 #include "practice_chart.h"
 #include "practice_form.h"
 #include "quon.h"
@@ -73,9 +74,9 @@ std::optional<KeyingKey> KeyingKeyOf(const QKeyEvent& e) {
     case Qt::Key_BracketRight:
         return KeyingKey::Dash;
     case Qt::Key_Control:
-        // Without a scan code (a synthetic event) it counts as the left one.
-        return e.nativeScanCode() == TFSending::kRightCtrlScanCode ? KeyingKey::Dash
-                                                                  : KeyingKey::Dot;
+        return CtrlKeyOf(e.nativeScanCode(), e.nativeVirtualKey()) == CtrlKey::Right
+                   ? KeyingKey::Dash
+                   : KeyingKey::Dot;
     case Qt::Key_Return:
     case Qt::Key_Enter:
         return KeyingKey::Check;
@@ -419,6 +420,13 @@ void TFSending::ensureTone() {
     auto tone = std::make_unique<audio::LiveTone>(freq, queue.sampleRate(),
                                                   2 * queue.device().devicePeriod());
     audio::LiveTone* raw = tone.get();
+    // The keyer decides its elements as the tone renders them, on the sample clock.
+    tone->setPacer([this, raw](KeyTime until) {
+        const auto hold = session_->PaceKeyer(until);
+        for (const KeyEdge& e : session_->TakeToneEdges())
+            raw->key(e.down, e.at);
+        return hold;
+    });
     tone->onGone = [this, raw] {
         if (tone_ == raw)
             tone_ = nullptr;

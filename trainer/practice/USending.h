@@ -88,10 +88,6 @@ public:
     // The seed of the next text instead of a random one; for tests.
     void setNextSeed(std::uint32_t seed) { nextSeed_ = seed; }
 
-    // Native scan codes (XKB keycodes) of the two Ctrl keys: Qt alone tells them not apart.
-    static constexpr quint32 kLeftCtrlScanCode = 37;
-    static constexpr quint32 kRightCtrlScanCode = 105;
-
 protected:
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;

@@ -22,8 +22,10 @@ void IambicKeyer::Press(Paddle paddle, KeyTime at) {
     RunUntil(at, false);
     const Element element = ElementOf(paddle);
     held_[element] = true;
+    // At rest, the keyer may have been run ahead of the press (a sidetone renders ahead):
+    // the element starts where the press was, but never before the last space has ended.
     if (!current_)
-        Start(element, std::max(at, now_));
+        Start(element, std::max(at, elementEnd_));
     else
         remembered_[element] = true;
     RunUntil(at, true);

@@ -45,7 +45,8 @@ struct KeyedMark {
 // - mode B also latches the opposite paddle when it is held as an element starts, so
 //   the element after a squeeze comes even if both are let go meanwhile; mode A only
 //   looks whether it is still held when the space ends.
-// Calls come in time order. An event at the very end of an element's space counts
+// Calls come in time order, but for a press while the keyer rests, which may come from
+// before the time it was run to. An event at the very end of an element's space counts
 // before the keyer decides.
 class IambicKeyer {
 public:
@@ -66,6 +67,9 @@ public:
     // nothing while it rests.
     std::optional<KeyTime> NextDue() const;
     bool Resting() const { return !current_; }
+    // The end of the space after the current element, or after the last one at rest: no
+    // element may start before it.
+    KeyTime FreeFrom() const { return elementEnd_; }
 
 private:
     enum Element { Dot = 0, Dash = 1 };

@@ -88,6 +88,14 @@ void KeyingSession::AdvanceTo(KeyTime now) {
     decoder_.AdvanceTo(now);
 }
 
+std::optional<KeyTime> KeyingSession::PaceKeyer(KeyTime until) {
+    if (finished_ || !Iambic())
+        return std::nullopt;
+    keyer_.AdvanceTo(until);
+    TakeKeyerMarks();
+    return keyer_.FreeFrom();
+}
+
 std::optional<KeyTime> KeyingSession::NextDue() const {
     if (finished_)
         return std::nullopt;

@@ -50,6 +50,11 @@ public:
     void ReleaseAll(KeyTime at);
     void AdvanceTo(KeyTime now);
     std::optional<KeyTime> NextDue() const;
+    // The sidetone runs the iambic keyer as it renders, ahead of the clock, so that its
+    // elements fall on the sample clock: the keyer alone runs up to `until`. Returns the
+    // end of the space after its latest element (the sidetone keeps the keyer's clock
+    // until then), or nothing for the straight key.
+    std::optional<KeyTime> PaceKeyer(KeyTime until);
 
     // The sidetone's edges since the last call, in time order: the tone is on from a down
     // edge to the next up edge.
