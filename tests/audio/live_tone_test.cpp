@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 
 namespace kelvo::audio {
@@ -150,18 +151,23 @@ TEST(LiveToneTest, AMarkAfterAPauseStartsAtOnceOnADeviceSlowerThanTheKeyingClock
 
 TEST(LiveToneTest, EdgesKnownAheadSoundAtTheirExactSamples) {
     // An iambic keyer's dot and dash at 20 WPM, each known in full when it starts. While
-    // nobody keys nothing is rendered, so each element's samples are counted alone.
+    // nobody keys nothing is rendered, so each element's samples are counted alone: the
+    // element exactly, sounding as the timeline sounds a tone of that length.
     struct Case {
         std::chrono::milliseconds mark;
     };
     Rig rig;
     for (const Case c : {Case{60ms}, Case{180ms}, Case{24ms}}) {
         const std::size_t before = rig.sink.sampleCount();
-        rig.key(true, rig.now);
-        rig.tone->key(false, rig.now + c.mark);
+        rig.tone->key(true, rig.now);
+        rig.key(false, rig.now + c.mark);
         rig.play(static_cast<int>(c.mark.count()) + 60);
-        const auto rendered = static_cast<std::int64_t>(rig.sink.sampleCount() - before);
-        EXPECT_EQ(rendered, c.mark.count() * kMs + kRamp) << "mark and fall, to the sample";
+        const auto n = static_cast<std::size_t>(c.mark.count() * kMs);
+        ASSERT_EQ(rig.sink.sampleCount() - before, n) << "the mark, to the sample";
+        const auto& samples = rig.sink.samples();
+        EXPECT_TRUE(std::equal(samples.begin() + static_cast<std::ptrdiff_t>(before),
+                               samples.end(), ToneSamples(n, 700, kSampleRate).begin()))
+            << c.mark.count() << " ms: the timeline's tone of that length";
     }
 }
 

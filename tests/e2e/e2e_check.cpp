@@ -143,7 +143,12 @@ int Keyed(const std::string& path, std::size_t fromByte, int dotMs, const std::s
     for (std::size_t i = 0; i < signs.size(); ++i) {
         const std::size_t mark = signs[i] == '-' ? 3 * dot : dot;
         const std::vector<audio::Sample> model = audio::ToneSamples(mark, kTone, audio::kSampleRate);
-        const test::Stretch heard = test::SplitTimeline(model).front();
+        // From its first sample heard to its last (a split would count the zeros that
+        // open the model as tone).
+        const auto first = std::find_if(model.begin(), model.end(), [](int v) { return v != 0; });
+        const auto last = std::find_if(model.rbegin(), model.rend(), [](int v) { return v != 0; });
+        const test::Stretch heard{true, static_cast<std::size_t>(first - model.begin()),
+                                  static_cast<std::size_t>(last.base() - first)};
         // Where the element began on the recording, by where its model tone is first heard.
         const auto start = static_cast<std::ptrdiff_t>(tones[i].begin) -
                            static_cast<std::ptrdiff_t>(heard.begin);

@@ -567,7 +567,27 @@ run_paddles() {
         "${down[@]}" $RIGHT_CTRL sleep 0.36 "${up[@]}" $RIGHT_CTRL "${up[@]}" $LEFT_CTRL
     keyer_case "A, squeeze from Right" N "-." "${down[@]}" $RIGHT_CTRL sleep 0.18 \
         "${down[@]}" $LEFT_CTRL sleep 0.36 "${up[@]}" $LEFT_CTRL "${up[@]}" $RIGHT_CTRL
-    xdotool key alt+r # Reverse paddles
+    # "Reverse paddles" through its shortcut, which toggles the box 100 ms later: "[" is
+    # keyed until it sounds a dash, then what it keyed is checked and a new text begun.
+    xdotool key alt+r
+    local swapped=0 offset
+    for _ in $(seq 20); do
+        offset=$(stat -c %s "$recording")
+        xdotool key bracketleft
+        "$check" wait "$recording" "$offset" 30 || fail "'[' sounded nothing"
+        if "$check" keyed "$recording" "$offset" "$dot" - >/dev/null; then
+            swapped=1
+            break
+        fi
+    done
+    ((swapped)) || fail "Reverse paddles did not swap the paddles"
+    xdotool key Return
+    lines=$((lines + 1))
+    for _ in $(seq 100); do
+        (($(wc -l <"$history") >= lines)) && break
+        sleep 0.1
+    done
+    xdotool key Return
     keyer_case "A reversed, Left Ctrl alone" O "---" "${down[@]}" $LEFT_CTRL sleep 1.14 \
         "${up[@]}" $LEFT_CTRL
     keyer_case "A reversed, Right Ctrl alone" H "...." "${down[@]}" $RIGHT_CTRL sleep 0.78 \

@@ -147,3 +147,39 @@ TEST(IambicKeyer, SpeedIsHeldTo5To50WpmAndAChangeTakesTheNextElement) {
     EXPECT_EQ(marks, expected);
     EXPECT_TRUE(keyer.TakeMarks().empty()) << "taken once";
 }
+
+// The sidetone runs the keyer ahead of the clock, as far as it renders; a press heard
+// later, from before that time, starts the element where it was pressed, or where the
+// last space ends if that is later, never a lead late.
+TEST(IambicKeyer, APressWhileRestingCountsFromItsOwnTimeThoughTheKeyerRanAhead) {
+    struct Case {
+        double pressedAt; // in dots
+        double startsAt;
+    };
+    for (const Case c : {Case{2.5, 2.5}, Case{1.5, 2.0}, Case{4.0, 4.0}}) {
+        IambicKeyer keyer({IambicMode::B, 20, false});
+        keyer.Press(Paddle::Left, Dots(0));
+        keyer.Release(Paddle::Left, Dots(0.5));
+        keyer.AdvanceTo(Dots(4.2)); // run ahead: the dot and its space ended at 2 dots
+        ASSERT_TRUE(keyer.Resting());
+        EXPECT_EQ(keyer.FreeFrom(), Dots(2));
+        keyer.TakeMarks();
+        keyer.Press(Paddle::Right, Dots(c.pressedAt));
+        const auto marks = keyer.TakeMarks();
+        ASSERT_EQ(marks.size(), 1u) << c.pressedAt;
+        EXPECT_EQ(marks[0].start, Dots(c.startsAt)) << c.pressedAt;
+        EXPECT_TRUE(marks[0].dash);
+    }
+}
+
+// "Reverse paddles" changed while a paddle is held: its release still lets it go, so the
+// keyer stops rather than sending the other element for ever.
+TEST(IambicKeyer, PaddlesSwappedWhileOneIsHeldStillLetGo) {
+    IambicKeyer keyer({IambicMode::A, 20, false});
+    keyer.Press(Paddle::Left, Dots(0));
+    keyer.SetSettings({IambicMode::A, 20, true});
+    keyer.Release(Paddle::Left, Dots(2.5));
+    keyer.AdvanceTo(Dots(20));
+    EXPECT_TRUE(keyer.Resting());
+    EXPECT_EQ(Describe(keyer.TakeMarks()), ".0 -2");
+}

@@ -1,5 +1,6 @@
 // A keying session as the sending window drives it: straight key, paddles, timer, finish.
 #include "keying_session.h"
+#include "paddle_keys.h"
 #include "sending_result.h"
 
 #include "sending_fixture.h"
@@ -166,4 +167,19 @@ TEST(SendingResult, CheckingAKeyingScoresItTimesItAndMakesItsHistoryLine) {
     EXPECT_TRUE(free.target.empty());
     EXPECT_FALSE(free.accuracy);
     EXPECT_TRUE(ParseSendingRecord(FormatSendingRecord(free)));
+}
+
+// A keyboard paddle adapter sends Left and Right Ctrl: the key itself tells them apart,
+// by its key code where it has the usual one, else by its keysym.
+TEST(PaddleKeys, EachCtrlKeyIsOnePaddle) {
+    struct Case {
+        std::uint32_t scanCode;
+        std::uint32_t keysym;
+        CtrlKey expected;
+    };
+    for (const Case c : {Case{37, 0xffe3, CtrlKey::Left}, Case{105, 0xffe4, CtrlKey::Right},
+                         Case{105, 0, CtrlKey::Right}, Case{37, 0xffe4, CtrlKey::Left},
+                         Case{109, 0xffe4, CtrlKey::Right}, Case{66, 0xffe3, CtrlKey::Left},
+                         Case{0, 0, CtrlKey::Left}})
+        EXPECT_EQ(CtrlKeyOf(c.scanCode, c.keysym), c.expected) << c.scanCode << " " << c.keysym;
 }

@@ -221,17 +221,24 @@ private slots:
         play(1s);
         const auto heard = tones();
         QVERIFY2(heard.size() >= 7, qPrintable(QString::number(heard.size())));
-        // Where a tone is first heard within its element, as the main window renders it.
-        auto heardFrom = [](std::size_t mark) {
-            return test::SplitTimeline(audio::ToneSamples(mark, 800, audio::kSampleRate))
-                .front()
-                .begin;
+        // Where a tone is heard within its element, as the main window renders it. The
+        // first tone opens the recording, so its end places the elements.
+        auto model = [](std::size_t mark) {
+            const auto tone = audio::ToneSamples(mark, 800, audio::kSampleRate);
+            const auto first = std::find_if(tone.begin(), tone.end(), [](auto v) { return v != 0; });
+            const auto last = std::find_if(tone.rbegin(), tone.rend(), [](auto v) { return v != 0; });
+            return test::Stretch{true, static_cast<std::size_t>(first - tone.begin()),
+                                 static_cast<std::size_t>(last.base() - first)};
         };
-        const std::size_t origin = heard[0].begin - heardFrom(dot);
+        const std::size_t origin =
+            heard[0].begin + heard[0].length - model(dot).begin - model(dot).length;
         std::size_t start = 0;
         for (std::size_t i = 0; i < heard.size(); ++i) {
             const std::size_t mark = (i % 2 == 0 ? 1 : 3) * dot;
-            QCOMPARE(heard[i].begin - origin, start + heardFrom(mark));
+            QCOMPARE(heard[i].begin + heard[i].length - origin,
+                     start + model(mark).begin + model(mark).length);
+            if (i > 0)
+                QCOMPARE(heard[i].begin - origin, start + model(mark).begin);
             start += mark + dot;
         }
     }

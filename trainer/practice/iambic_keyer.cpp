@@ -11,6 +11,10 @@ IambicKeyer::IambicKeyer(IambicSettings settings) {
 
 void IambicKeyer::SetSettings(IambicSettings settings) {
     settings.wpm = std::clamp(settings.wpm, kLeastKeyerWpm, kMostKeyerWpm);
+    // Paddles held while they are swapped stay held, and now send the other element: a
+    // release must let go of what its paddle holds.
+    if (settings.reversed != settings_.reversed)
+        std::swap(held_[Dot], held_[Dash]);
     settings_ = settings;
 }
 
