@@ -1,6 +1,6 @@
 // A keying session as the sending window drives it: straight key, paddles, timer, finish.
-#include "keying_session.h"
-#include "sending_result.h"
+#include "sending/keying_session.h"
+#include "sending/sending_result.h"
 
 #include "sending_fixture.h"
 #include "utf8.h"
