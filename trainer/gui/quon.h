@@ -4,6 +4,7 @@
 
 #include "code/code_book.h"
 #include "code/keyer.h"
+#include "gui/practice/practice_host.h"
 #include "gui/window_jobs.h"
 #include "transmission/keyboard_actions.h"
 #include "transmission/training.h"
@@ -40,7 +41,8 @@ class TFSending;
 class TFKelvo : public QMainWindow,
                 private KeyboardHost,
                 private TransmissionHost,
-                private TrainingHost {
+                private TrainingHost,
+                private PracticeHost {
     Q_OBJECT
 
 public:
@@ -121,13 +123,14 @@ public:
     void MHHelpClick();
     void MHAboutClick();
 
-    Keyer& keyer() {
+    // Also what the practice windows use of this window.
+    Keyer& keyer() override {
         return keyer_;
     }
-    audio::SoundTimeline& timeline() {
+    audio::SoundTimeline& timeline() override {
         return queue_.timeline();
     }
-    audio::SoundQueue& soundQueue() {
+    audio::SoundQueue& soundQueue() override {
         return queue_;
     }
     // A transmission or a training run waits or sounds.
@@ -205,6 +208,10 @@ private:
     // TrainingHost
     void setEditorGrey(bool grey) override;
     void appendToEditor(char32_t c) override;
+    // PracticeHost
+    QWidget& hostWindow() override {
+        return *this;
+    }
 
     const std::u32string& editorLines() const;
 

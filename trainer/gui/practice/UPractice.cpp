@@ -7,8 +7,8 @@
 #include "gui/practice/practice_accessibility.h"
 #include "gui/practice/practice_chart.h"
 #include "gui/practice/practice_form.h"
+#include "gui/practice/practice_host.h"
 #include "gui/practice/result_html.h"
-#include "gui/quon.h"
 #include "practice/farnsworth.h"
 #include "practice/practice_draw.h"
 #include "practice/practice_progress.h"
@@ -72,8 +72,8 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& captio
 
 } // namespace
 
-TFPractice::TFPractice(TFKelvo& main)
-    : QWidget(&main, Qt::Window), main_(main), player_(main.soundQueue()),
+TFPractice::TFPractice(PracticeHost& main)
+    : QWidget(&main.hostWindow(), Qt::Window), main_(main), player_(main.soundQueue()),
       autoCheck_(new QTimer(this)), watch_(new QTimer(this)) {
     setObjectName(QStringLiteral("FPractice"));
     setWindowTitle(QStringLiteral("Copy practice"));

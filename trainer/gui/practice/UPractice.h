@@ -29,7 +29,7 @@ class QTimer;
 
 namespace kelvo {
 
-class TFKelvo;
+class PracticeHost;
 class AccuracyChart;
 class CharacterChart;
 
@@ -39,7 +39,7 @@ class TFPractice : public QWidget {
 public:
     // Sounds through the main window's device with its keyer state and tone file, read
     // at every start; the main window's own sounding stays as it is.
-    explicit TFPractice(TFKelvo& main);
+    explicit TFPractice(PracticeHost& main);
     ~TFPractice() override;
 
     // Handlers, named after their control and event.
@@ -107,7 +107,7 @@ private:
     void refreshProgress();
     void setRunning(bool running);
 
-    TFKelvo& main_;
+    PracticeHost& main_;
     PracticePlayer player_;
     QTimer* autoCheck_;
     QTimer* watch_; // while a run sounds: has its last character sounded?

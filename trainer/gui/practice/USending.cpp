@@ -6,10 +6,10 @@
 #include "gui/practice/chart_table.h"
 #include "gui/practice/practice_chart.h"
 #include "gui/practice/practice_form.h"
+#include "gui/practice/practice_host.h"
 #include "gui/practice/result_html.h"
 #include "gui/practice/sending_accessibility.h"
 #include "gui/practice/sending_strip.h"
-#include "gui/quon.h"
 #include "practice/farnsworth.h"
 
 #include "audio/live_tone.h"
@@ -112,8 +112,8 @@ QString TimingText(const TimingFigures& f) {
 
 } // namespace
 
-TFSending::TFSending(TFKelvo& main)
-    : QWidget(&main, Qt::Window), main_(main), due_(new QTimer(this)),
+TFSending::TFSending(PracticeHost& main)
+    : QWidget(&main.hostWindow(), Qt::Window), main_(main), due_(new QTimer(this)),
       nextItem_(new QTimer(this)) {
     setObjectName(QStringLiteral("FSending"));
     setWindowTitle(QStringLiteral("Sending practice"));

@@ -32,7 +32,7 @@ namespace audio {
 class LiveTone;
 }
 
-class TFKelvo;
+class PracticeHost;
 class AccuracyChart;
 class KeyingStrip;
 
@@ -40,7 +40,7 @@ class TFSending : public QWidget {
     Q_OBJECT
 
 public:
-    explicit TFSending(TFKelvo& main);
+    explicit TFSending(PracticeHost& main);
     ~TFSending() override;
 
     // Handlers, named after their control and event.
@@ -116,7 +116,7 @@ private:
     void refreshProgress();
     KeyTime now() const { return clock_(); }
 
-    TFKelvo& main_;
+    PracticeHost& main_;
     std::unique_ptr<KeyingSession> session_;
     std::optional<SendingResult> result_;
     std::u32string target_;
