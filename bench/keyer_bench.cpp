@@ -1,6 +1,6 @@
 // How fast signs render onto the timeline, as a multiple of real time.
-#include "code_book.h"
-#include "keyer.h"
+#include "code/code_book.h"
+#include "code/keyer.h"
 
 #include "audio/recording_sink.h"
 #include "audio/sound_timeline.h"

@@ -1,6 +1,6 @@
 // The trainer's window at work: click-to-sound latency, the walk of a long text, and how
 // soon input is handled while a run sounds.
-#include "quon.h"
+#include "gui/quon.h"
 
 #include "audio/null_sink.h"
 #include "audio/recording_sink.h"

@@ -1,8 +1,8 @@
 // The trainer's start: the command line, or the sound device, the three windows, the event loop.
-#include "command_line.h"
-#include "quon.h"
-#include "UAbout.h"
-#include "UHelp.h"
+#include "cli/command_line.h"
+#include "gui/quon.h"
+#include "gui/UAbout.h"
+#include "gui/UHelp.h"
 
 #include "audio/sdl_sink.h"
 #include "ui/application.h"

@@ -2,9 +2,9 @@
 // and as screen readers are to hear it, one tab-separated line each:
 //   button layout sign character spoken-name description
 // in keyboard order; the sign is empty where the key sounds nothing in the layout.
-#include "code_book.h"
-#include "key_speech.h"
-#include "practice_history.h"
+#include "code/code_book.h"
+#include "code/key_speech.h"
+#include "practice/practice_history.h"
 
 #include <cstdio>
 

@@ -3,7 +3,7 @@
 //   save_driver references FOLDER   saves the two texts once, as first.txt and second.txt
 //   save_driver loop PATH FIRST     saves them in turn to PATH, starting with FIRST ("first"
 //                                   or "second"), printing "saved N" after each
-#include "quon.h"
+#include "gui/quon.h"
 
 #include "audio/null_sink.h"
 #include "rtf/rich_text.h"

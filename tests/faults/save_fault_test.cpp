@@ -2,8 +2,8 @@
 // or file. The error report says why, and the old file stays as it was, byte for byte.
 #include "acting_user.h"
 #include "file_fixture.h"
+#include "gui/quon.h"
 #include "private_mounts.h"
-#include "quon.h"
 
 #include "audio/recording_sink.h"
 #include "rtf/text_file.h"

@@ -1,8 +1,8 @@
 // The trainer without a sound device, with missing or broken tone files and with a home
 // it cannot write: it reports what fails and keeps working.
 #include "file_fixture.h"
+#include "gui/quon.h"
 #include "private_mounts.h"
-#include "quon.h"
 #include "timeline_analysis.h"
 
 #include "audio/null_sink.h"

@@ -1,12 +1,12 @@
 // What the windows tell screen readers, read through Qt's accessibility interfaces,
 // offscreen. Offscreen no event reaches a bridge: what reaches the real accessibility bus
 // is the e2e_accessibility test's.
-#include "chart_table.h"
-#include "key_speech.h"
-#include "main_window_accessibility.h"
-#include "practice_chart.h"
-#include "quon.h"
-#include "UPractice.h"
+#include "code/key_speech.h"
+#include "gui/main_window_accessibility.h"
+#include "gui/practice/chart_table.h"
+#include "gui/practice/practice_chart.h"
+#include "gui/practice/UPractice.h"
+#include "gui/quon.h"
 
 #include "audio/recording_sink.h"
 #include "ui/announcer.h"

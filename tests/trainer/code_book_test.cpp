@@ -1,7 +1,7 @@
 // The code book and the sign buttons' action: every button in both layouts.
-#include "code_book.h"
-#include "keyboard_actions.h"
+#include "code/code_book.h"
 #include "sign_listener.h"
+#include "transmission/keyboard_actions.h"
 #include "utf8.h"
 
 #include <gtest/gtest.h>

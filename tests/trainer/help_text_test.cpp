@@ -1,6 +1,6 @@
 // The help text: its fixed lines, its paragraphs and the table of signs against the code book.
-#include "code_book.h"
-#include "help_text.h"
+#include "code/code_book.h"
+#include "help/help_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The iambic keyer: paddle sequences against the marks they must make, in modes A and B.
-#include "iambic_keyer.h"
+#include "sending/iambic_keyer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The Help and About windows: their layout, their modal showings and what closing keeps.
-#include "help_text.h"
-#include "UAbout.h"
-#include "UHelp.h"
+#include "gui/UAbout.h"
+#include "gui/UHelp.h"
+#include "help/help_text.h"
 
 #include <QLabel>
 #include <QLineEdit>

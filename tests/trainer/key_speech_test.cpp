@@ -1,5 +1,5 @@
 // What the sign keys say to a screen reader, checked against the code book in both layouts.
-#include "key_speech.h"
+#include "code/key_speech.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The keyer: element and gap lengths on the recorded timeline, and the call order on
 // both devices.
-#include "keyer.h"
+#include "code/keyer.h"
 
 #include "audio/recording_sink.h"
 #include "audio/sound_timeline.h"

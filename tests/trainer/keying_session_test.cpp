@@ -1,7 +1,7 @@
 // A keying session as the sending window drives it: straight key, paddles, timer, finish.
-#include "keying_session.h"
-#include "paddle_keys.h"
-#include "sending_result.h"
+#include "sending/keying_session.h"
+#include "sending/paddle_keys.h"
+#include "sending/sending_result.h"
 
 #include "sending_fixture.h"
 #include "utf8.h"

@@ -1,7 +1,7 @@
 // The main window under Qt Test, offscreen, with every sound recorded.
-#include "quon.h"
-#include "UAbout.h"
-#include "UHelp.h"
+#include "gui/quon.h"
+#include "gui/UAbout.h"
+#include "gui/UHelp.h"
 
 #include "install_paths.h"
 #include "timeline_analysis.h"

@@ -1,8 +1,8 @@
 // The decoder of a learner's keying: synthetic senders at 5 to 50 wpm, speed changes, live text.
-#include "morse_decoder.h"
+#include "sending/morse_decoder.h"
 
-#include "layout_signs.h"
-#include "practice_check.h"
+#include "practice/practice_check.h"
+#include "sending/layout_signs.h"
 #include "sending_fixture.h"
 #include "utf8.h"
 

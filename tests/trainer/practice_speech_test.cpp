@@ -1,5 +1,5 @@
 // The copy practice in words: checked copies, and chart summaries and rows.
-#include "practice_speech.h"
+#include "practice/practice_speech.h"
 
 #include <gtest/gtest.h>
 

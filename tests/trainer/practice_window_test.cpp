@@ -1,11 +1,11 @@
 // The copy practice window under Qt Test, offscreen, opened from the main window's menu,
 // with a sound device whose stream the test plays out at will.
-#include "practice_chart.h"
-#include "quon.h"
-#include "UPractice.h"
+#include "gui/practice/practice_chart.h"
+#include "gui/practice/UPractice.h"
+#include "gui/quon.h"
 
-#include "practice_history.h"
-#include "practice_renderer.h"
+#include "practice/practice_history.h"
+#include "practice/practice_renderer.h"
 #include "timeline_analysis.h"
 
 #include "audio/recording_sink.h"

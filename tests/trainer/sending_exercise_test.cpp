@@ -1,9 +1,9 @@
 // What sending practice asks for and how it scores: word lists, texts, echo, the check.
-#include "echo_drill.h"
-#include "layout_signs.h"
-#include "sending_check.h"
-#include "sending_exercise.h"
-#include "word_lists.h"
+#include "sending/echo_drill.h"
+#include "sending/layout_signs.h"
+#include "sending/sending_check.h"
+#include "sending/sending_exercise.h"
+#include "sending/word_lists.h"
 
 #include "utf8.h"
 

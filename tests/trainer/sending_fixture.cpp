@@ -1,8 +1,8 @@
 // Keyings made for sending-practice tests: a text keyed at a speed, each element varied.
 #include "sending_fixture.h"
 
-#include "layout_signs.h"
-#include "timing_analysis.h"
+#include "sending/layout_signs.h"
+#include "sending/timing_analysis.h"
 
 #include <cmath>
 

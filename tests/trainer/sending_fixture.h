@@ -1,8 +1,8 @@
 // Keyings made for sending-practice tests: a text keyed at a speed, each element varied.
 #pragma once
 
-#include "code_book.h"
-#include "keying.h"
+#include "code/code_book.h"
+#include "sending/keying.h"
 
 #include <cstdint>
 #include <ostream>

@@ -1,7 +1,7 @@
 // The sending history file: records round trip, damaged lines, permissions, progress.
-#include "sending_history.h"
+#include "sending/sending_history.h"
 
-#include "practice_history.h"
+#include "practice/practice_history.h"
 #include "scratch_files.h"
 
 #include <gtest/gtest.h>

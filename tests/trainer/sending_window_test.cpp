@@ -1,11 +1,11 @@
 // The sending practice window under Qt Test, offscreen, opened from the main window's
 // menu: keys held on the keyboard sound on a recording whose clock the test moves.
-#include "quon.h"
-#include "USending.h"
-#include "chart_table.h"
+#include "gui/practice/chart_table.h"
+#include "gui/practice/USending.h"
+#include "gui/quon.h"
 
+#include "sending/sending_history.h"
 #include "sending_fixture.h"
-#include "sending_history.h"
 #include "timeline_analysis.h"
 
 #include "audio/live_tone.h"

@@ -1,5 +1,5 @@
 // Exporting sound: the file is the timeline, every format reads back, failures leave nothing.
-#include "sound_export.h"
+#include "transmission/sound_export.h"
 
 #include "audio/recording_sink.h"
 #include "file_fixture.h"

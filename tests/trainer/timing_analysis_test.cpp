@@ -1,7 +1,7 @@
 // The timing of a learner's keying: figures in their own dots, the ideal keying, the advice.
-#include "timing_analysis.h"
+#include "sending/timing_analysis.h"
 
-#include "morse_decoder.h"
+#include "sending/morse_decoder.h"
 #include "sending_fixture.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Reception training: the generator's groups from a fresh start, and a run's steps.
-#include "keyboard_actions.h"
 #include "sign_listener.h"
-#include "training.h"
+#include "transmission/keyboard_actions.h"
+#include "transmission/training.h"
 #include "utf8.h"
 
 #include "audio/recording_sink.h"

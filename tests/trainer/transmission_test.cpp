@@ -1,6 +1,6 @@
 // Text transmission: the table, the walk, the length check and the "#" rule on the way.
-#include "keyboard_actions.h"
-#include "transmission.h"
+#include "transmission/keyboard_actions.h"
+#include "transmission/transmission.h"
 
 #include "audio/recording_sink.h"
 #include "audio/sound_timeline.h"

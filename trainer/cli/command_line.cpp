@@ -1,0 +1,206 @@
+// The trainer's command line: export a text's Morse sound without a window, help, version.
+#include "cli/command_line.h"
+
+#include "code/sound_controls.h"
+#include "transmission/sound_export.h"
+
+#include "audio/sound_file_sink.h"
+#include "rtf/text_file.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <optional>
+
+namespace kelvo::cli {
+
+namespace {
+
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
+
+constexpr int kDefaultRate = 48000, kMinRate = 8000, kMaxRate = 192000;
+constexpr int kDefaultDot = 50;
+// PARIS: a word of 50 dot lengths, so N words a minute take a dot of 1200/N ms. The
+// speeds whose dot, rounded to the ms, the tempo bar can set.
+constexpr int kParisDotsMs = 1200;
+constexpr int kMinWpm = 12, kMaxWpm = 40;
+static_assert((kParisDotsMs + kMinWpm / 2) / kMinWpm <= kTempoMax &&
+              (kParisDotsMs + (kMinWpm - 1) / 2) / (kMinWpm - 1) > kTempoMax &&
+              (kParisDotsMs + kMaxWpm / 2) / kMaxWpm >= kTempoMin &&
+              (kParisDotsMs + (kMaxWpm + 1) / 2) / (kMaxWpm + 1) < kTempoMin);
+
+const char* const kConsoleOptions[] = {"--export",  "-h",    "--help", "--help-all", "-v",
+                                       "--version", "--dot", "--wpm",  "--tone",     "--rate"};
+
+int Say(int status, const QString& message) {
+    std::fprintf(stderr, "%s: %s\n", qPrintable(QCoreApplication::applicationName()),
+                 message.toLocal8Bit().constData());
+    return status;
+}
+
+// The value of a whole-number option within its range; nothing (after saying why) when
+// it is not one.
+std::optional<int> NumberOption(const QCommandLineParser& parser, const QString& name, int fallback,
+                                int min, int max, const char* meaning) {
+    if (!parser.isSet(name))
+        return fallback;
+    bool ok = false;
+    const int value = parser.value(name).toInt(&ok);
+    if (ok && value >= min && value <= max)
+        return value;
+    Say(kExitUsage, QStringLiteral("--%1 takes %2 from %3 to %4, not \"%5\"")
+                        .arg(name, QString::fromUtf8(meaning), QString::number(min),
+                             QString::number(max), parser.value(name)));
+    return std::nullopt;
+}
+
+// "8000, 11025, ... or 48000"
+QString Mp3Rates() {
+    QStringList rates;
+    for (int rate : audio::kMp3SampleRates)
+        rates << QString::number(rate);
+    const QString last = rates.takeLast();
+    return rates.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
+}
+
+QString CreateError(const QString& path, const char* reason) {
+    return QStringLiteral("Cannot create file \"%1\". %2")
+        .arg(QFileInfo(path).absoluteFilePath(), QString::fromUtf8(reason));
+}
+
+} // namespace
+
+bool WantsConsole(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        for (const char* option : kConsoleOptions) {
+            const std::size_t n = std::strlen(option);
+            // "--dot=60" as well as "--dot 60"
+            if (std::strncmp(argv[i], option, n) == 0 && (argv[i][n] == '\0' || argv[i][n] == '='))
+                return true;
+        }
+    return false;
+}
+
+std::u32string WalkedText(const rtf::RichText& text) {
+    std::u32string walked;
+    for (const rtf::Paragraph& paragraph : text.paragraphs) {
+        for (const rtf::Run& run : paragraph.runs)
+            for (char32_t c : run.text) {
+                // What ends a line in the editor: a line break inside the paragraph, and
+                // what the editor takes for a new paragraph.
+                if (c == U'\u2028' || c == U'\u2029' || c == U'\r' || c == U'\n')
+                    walked += U"\r\n";
+                else
+                    walked += c;
+            }
+        walked += U"\r\n";
+    }
+    return walked;
+}
+
+int Run() {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Morse-code trainer. Without options it opens its window; with --export it writes the "
+        "Morse sound of a text to a sound file, as Start would sound it, without a window."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addOptions({
+        {QStringLiteral("export"),
+         QStringLiteral("Export the Morse sound of the text file <in> (RTF or plain text) to the "
+                        "sound file <out>, whose extension names its type: .wav, .flac, .ogg "
+                        "(Vorbis) or .mp3.")},
+        {QStringLiteral("dot"),
+         QStringLiteral("The length of a dot in ms, as the tempo bar sets it: %1 to %2 "
+                        "(default %3, which the window shows as tempo %4).")
+             .arg(kTempoMin)
+             .arg(kTempoMax)
+             .arg(kDefaultDot)
+             .arg(TempoFigure(kDefaultDot)),
+         QStringLiteral("ms")},
+        {QStringLiteral("wpm"),
+         QStringLiteral("Instead of --dot, the speed in words per minute: a dot of 1200/n ms, "
+                        "rounded to the ms (PARIS), %1 to %2. Dashes and gaps keep the "
+                        "trainer's own lengths, as with the tempo bar.")
+             .arg(kMinWpm)
+             .arg(kMaxWpm),
+         QStringLiteral("n")},
+        {QStringLiteral("tone"),
+         QStringLiteral("The tone in Hz, as the tone bar sets it: 500 to 1600 (default 800)."),
+         QStringLiteral("hz")},
+        {QStringLiteral("rate"),
+         QStringLiteral("The sample rate in Hz, %1 to %2 (default %3); MP3 takes only %4.")
+             .arg(kMinRate)
+             .arg(kMaxRate)
+             .arg(kDefaultRate)
+             .arg(Mp3Rates()),
+         QStringLiteral("hz")},
+    });
+    // Shown together in the usage line as "[--export in out]".
+    parser.addPositionalArgument(QStringLiteral("in"), QStringLiteral("The text file to export."),
+                                 QStringLiteral("[--export in"));
+    parser.addPositionalArgument(QStringLiteral("out"), QStringLiteral("The sound file to write."),
+                                 QStringLiteral("out]"));
+
+    if (!parser.parse(QCoreApplication::arguments()))
+        return Say(kExitUsage, parser.errorText());
+    if (parser.isSet(QStringLiteral("help")))
+        parser.showHelp(0);
+    if (parser.isSet(QStringLiteral("version")))
+        parser.showVersion();
+    if (!parser.isSet(QStringLiteral("export")))
+        return Say(kExitUsage,
+                   QStringLiteral("--dot, --wpm, --tone and --rate go with --export in out"));
+    const QStringList files = parser.positionalArguments();
+    if (files.size() != 2)
+        return Say(kExitUsage, QStringLiteral("--export takes two files, in and out"));
+
+    if (parser.isSet(QStringLiteral("dot")) && parser.isSet(QStringLiteral("wpm")))
+        return Say(kExitUsage, QStringLiteral("--dot and --wpm set the same speed: give one"));
+    auto dot = NumberOption(parser, QStringLiteral("dot"), kDefaultDot, kTempoMin, kTempoMax,
+                            "the dot's length in ms");
+    const auto wpm =
+        NumberOption(parser, QStringLiteral("wpm"), 0, kMinWpm, kMaxWpm, "words per minute");
+    const auto tone = NumberOption(parser, QStringLiteral("tone"), 800, kToneMin, kToneMax, "Hz");
+    const auto rate =
+        NumberOption(parser, QStringLiteral("rate"), kDefaultRate, kMinRate, kMaxRate, "Hz");
+    if (!dot || !wpm || !tone || !rate)
+        return kExitUsage;
+    if (*wpm > 0)
+        dot = (kParisDotsMs + *wpm / 2) / *wpm;
+    const QString& in = files[0];
+    const QString& out = files[1];
+    const auto type = audio::SoundFileTypeOf(QFile::encodeName(out).toStdString());
+    if (!type)
+        return Say(kExitUsage, CreateError(out, audio::kUnknownSoundFileType));
+    if (!audio::SoundFileTakesRate(*type, *rate))
+        return Say(kExitUsage, QStringLiteral("--rate for an MP3 file takes %1, not \"%2\"")
+                                   .arg(Mp3Rates(), parser.value(QStringLiteral("rate"))));
+
+    try {
+        std::u32string text;
+        try {
+            text = WalkedText(rtf::LoadTextFile(in));
+        } catch (const std::exception& e) {
+            // Every message names the file, which "Failed to Load Stream" does not.
+            const QString message = QString::fromUtf8(e.what());
+            const QString path = QFileInfo(in).absoluteFilePath();
+            return Say(kExitFailed, message.contains(path) ? message : path + ": " + message);
+        }
+        ExportSettings settings = StartupExportSettings(*dot, *tone);
+        ExportSoundFile(std::move(text), settings, QFile::encodeName(out).toStdString(), *rate);
+    } catch (const ExportRefused& e) {
+        return Say(kExitFailed,
+                   QFileInfo(in).absoluteFilePath() + ": " + QString::fromUtf8(e.what()));
+    } catch (const std::exception& e) {
+        return Say(kExitFailed, QString::fromUtf8(e.what()));
+    }
+    return 0;
+}
+
+} // namespace kelvo::cli

@@ -1,0 +1,71 @@
+// The practice history: one tab-separated line per checked run, only ever appended.
+#include "practice/practice_history.h"
+
+#include "install_paths.h"
+#include "practice/practice_check.h"
+#include "rtf/code_page.h"
+
+namespace kelvo {
+
+namespace {
+
+constexpr std::string_view kHeader =
+    "time\tset\tcharacter wpm\teffective wpm\tgroups\tsent\tcopied\taccuracy";
+constexpr std::size_t kFields = 8;
+
+} // namespace
+
+std::string PracticeHistoryPath() {
+    return WaveFileFolder() + "/practice.tsv"; // the trainer's data folder
+}
+
+std::string FormatRecord(const PracticeRecord& record) {
+    using history::Decimal, history::FieldText;
+    std::string line = FieldText(std::u32string(record.time.begin(), record.time.end()));
+    for (const std::string& field :
+         {SelectionName(record.selection), Decimal(record.characterWpm),
+          Decimal(record.effectiveWpm), std::to_string(record.groups), FieldText(record.sent),
+          FieldText(record.copied), Decimal(record.accuracy)}) {
+        line += '\t';
+        line += field;
+    }
+    return line;
+}
+
+std::optional<PracticeRecord> ParseRecord(std::string_view line) {
+    using history::Number;
+    const std::vector<std::string_view> f = history::SplitFields(line);
+    if (f.size() != kFields || f[0].size() < 10 || f[0].front() < '0' || f[0].front() > '9')
+        return std::nullopt;
+    const auto selection = ParseSelection(f[1]);
+    const auto characterWpm = Number<double>(f[2]);
+    const auto effectiveWpm = Number<double>(f[3]);
+    const auto groups = Number<int>(f[4]);
+    const auto sent = rtf::DecodeUtf8(f[5]);
+    const auto copied = rtf::DecodeUtf8(f[6]);
+    const auto accuracy = Number<double>(f[7]);
+    // No run has more than kMostGroups groups of five and a blank between them, so a
+    // longer line is not ours, and would only make the check slow.
+    constexpr std::size_t kLongestSent = kMostGroups * 6 - 1;
+    if (!selection || !characterWpm || !effectiveWpm || !groups || *groups < 1 ||
+        *groups > kMostGroups || !sent || sent->empty() || sent->size() > kLongestSent || !copied ||
+        !accuracy || !(*accuracy >= 0 && *accuracy <= 100) || !(*characterWpm > 0) ||
+        !(*effectiveWpm > 0))
+        return std::nullopt;
+    return PracticeRecord{std::string(f[0]), *selection, *characterWpm, *effectiveWpm,
+                          *groups,           *sent,      *copied,       *accuracy};
+}
+
+PracticeHistory LoadHistory(const std::string& path) {
+    return history::ReadRecords<PracticeRecord>(path, kHeader, ParseRecord);
+}
+
+void AppendRecord(const std::string& path, const PracticeRecord& record) {
+    history::AppendLine(path, kHeader, FormatRecord(record));
+}
+
+std::vector<std::u32string> SentGroups(const PracticeRecord& record) {
+    return SplitGroups(record.sent);
+}
+
+} // namespace kelvo

@@ -1,0 +1,47 @@
+// A practice run rendered group by group onto a timeline of its own, for streaming.
+#include "practice/practice_renderer.h"
+
+#include <cmath>
+#include <stdexcept>
+
+namespace kelvo {
+
+PracticeRenderer::PracticeRenderer(const KeyerState& keyer, const audio::WavePlayer& player,
+                                   PracticeSet set, FarnsworthGaps gaps)
+    : timeline_(sink_), keyer_(timeline_, timeline_.player()), set_(set), gaps_(gaps) {
+    keyer_.state() = keyer;
+    timeline_.player() = player;
+}
+
+void PracticeRenderer::AddSpacing(double samples) {
+    spacingExact_ += samples;
+    const auto target = static_cast<std::size_t>(std::llround(spacingExact_));
+    if (target <= spacingDone_)
+        return;
+    // Between signs the wave player stands stopped, so spacing is plain silence.
+    const std::vector<audio::Sample> silence(target - spacingDone_, 0);
+    sink_.play(silence);
+    spacingDone_ = target;
+}
+
+RenderedGroup PracticeRenderer::RenderGroup(std::u32string_view group) {
+    sink_.clear();
+    RenderedGroup rendered;
+    for (std::size_t i = 0; i < group.size(); ++i) {
+        const auto sign = PracticeSign(set_, group[i]);
+        if (!sign)
+            throw std::invalid_argument("no sign for a practice character");
+        keyer_.PlaySign(*sign);
+        rendered.signEnds.push_back(sink_.sampleCount() -
+                                    static_cast<std::size_t>(keyer_.state().DashTime) *
+                                        static_cast<std::size_t>(sampleRate()) / 1000);
+        if (i + 1 < group.size())
+            AddSpacing(gaps_.characterGap);
+    }
+    keyer_.CQClick();
+    AddSpacing(gaps_.groupGap);
+    rendered.samples = sink_.samples();
+    return rendered;
+}
+
+} // namespace kelvo

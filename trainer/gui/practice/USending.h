@@ -1,0 +1,132 @@
+// USending: the "Sending practice" window. The learner keys with the Space bar, the mouse
+// on the key area or a paddle, hears the sidetone at once, sees the decoded text, and a
+// check scores the text and the timing and goes into the history shown as charts.
+#pragma once
+
+#include "sending/echo_drill.h"
+#include "sending/keying_session.h"
+#include "sending/sending_exercise.h"
+#include "sending/sending_result.h"
+
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QSpinBox;
+class QTabWidget;
+class QTextBrowser;
+class QTimer;
+
+namespace kelvo {
+
+namespace audio {
+class LiveTone;
+}
+
+class PracticeHost;
+class AccuracyChart;
+class KeyingStrip;
+
+class TFSending : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TFSending(PracticeHost& main);
+    ~TFSending() override;
+
+    // Handlers, named after their control and event.
+    void BCheckClick();
+    void BNewClick();
+    void SettingsChange();
+
+    // Controls.
+    QTabWidget* Pages;
+    QComboBox* CBExercise;
+    QComboBox* CBSource;
+    QSpinBox* SELesson;
+    QSpinBox* SEItems;
+    QComboBox* CBLayout;
+    QComboBox* CBKey;
+    QSpinBox* SEWpm;
+    QCheckBox* CBReverse;
+    QLabel* LTarget;
+    QWidget* KeyArea; // the straight key under the mouse
+    QPlainTextEdit* EDecoded;
+    QPushButton* BNew;
+    QPushButton* BCheck;
+    QLabel* LState;
+    QTextBrowser* RResult;
+    QLabel* LScore;
+    QLabel* LTiming;
+    QLabel* LAdvice;
+    KeyingStrip* Strip;
+    QLabel* LHistory;
+    AccuracyChart* ChartAccuracy;
+    AccuracyChart* ChartSpread;
+
+    SendingMode mode() const;
+    std::optional<SendingSource> source() const;
+    KeyingOptions keyingOptions() const;
+    const std::u32string& target() const { return target_; }
+    const KeyingSession& session() const { return *session_; }
+    const std::optional<SendingResult>& result() const { return result_; }
+    const std::optional<EchoDrill>& drill() const { return drill_; }
+    audio::LiveTone* tone() const { return tone_; }
+
+    // The keying clock; a test sets one that moves with its recording.
+    using Clock = std::function<KeyTime()>;
+    void setClock(Clock clock) { clock_ = std::move(clock); }
+    // The seed of the next text instead of a random one; for tests.
+    void setNextSeed(std::uint32_t seed) { nextSeed_ = seed; }
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildPracticePage(QWidget* page);
+    void buildProgressPage(QWidget* page);
+    void newSession();
+    void newText();
+    bool keyEvent(QKeyEvent* event);
+    bool keying(bool active);
+    void fed();
+    void advance();
+    void ensureTone();
+    void releaseAll();
+    void soundItem();
+    void judgeEcho(bool ended);
+    void showResult(const SendingResult& result);
+    void saveRecord(const SendingResult& result);
+    void refreshProgress();
+    KeyTime now() const { return clock_(); }
+
+    PracticeHost& main_;
+    std::unique_ptr<KeyingSession> session_;
+    std::optional<SendingResult> result_;
+    std::u32string target_;
+    audio::LiveTone* tone_ = nullptr; // owned by the queue while it lasts
+    QTimer* due_;                     // the keyer's next edge, the decoder's next decision
+    QTimer* nextItem_;                // echo: the pause before the next item sounds
+    std::optional<EchoDrill> drill_;
+    std::size_t itemFrom_ = 0; // echo: the decoded characters before the item's answer
+    KeyTime itemEnds_{0};      // echo: when the item has sounded
+    bool awaiting_ = false;    // echo: an item has sounded and waits for its answer
+    Clock clock_;
+    std::optional<std::uint32_t> nextSeed_;
+    bool filtering_ = false; // keying keys are taken from the whole application
+    bool checked_ = false;
+};
+
+} // namespace kelvo
