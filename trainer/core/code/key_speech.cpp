@@ -1,7 +1,7 @@
 // What a screen reader says for a sign key and for a sign: names and descriptions in words.
 #include "code/key_speech.h"
 
-#include "practice/practice_history.h"
+#include "history/history_file.h"
 
 namespace kelvo {
 
