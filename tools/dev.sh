@@ -2,11 +2,12 @@
 # Builds, tests and runs kelvo on Debian 12.
 #   tools/dev.sh run    install what building and running need, build, put the tone files in
 #                       place, start the trainer
-#   tools/dev.sh test   install what is missing, build, run every test (as root, the cases of
-#                       file permissions again as an unprivileged user), then again under
-#                       AddressSanitizer and UndefinedBehaviorSanitizer; build the Debian
-#                       package as a packager would and check it with lintian; then fuzz the
-#                       text readers for a minute each (tools/fuzz.sh)
+#   tools/dev.sh test   install what is missing, build as a packager does, run every test
+#                       (as root, the cases of file permissions again as an unprivileged
+#                       user), then again under AddressSanitizer and
+#                       UndefinedBehaviorSanitizer; build the Debian package as a packager
+#                       would (from ccache) and check it with lintian; then fuzz the
+#                       text readers for a minute each, side by side (tools/fuzz.sh)
 #   tools/dev.sh build  build only
 # Only `test` treats compiler warnings as errors (-DKELVO_WERROR=ON), as CI does: a newer
 # compiler's new warning must not stop a user's build.
@@ -18,7 +19,7 @@ RUN_PACKAGES=(build-essential cmake ninja-build pkg-config qt6-base-dev libsdl2-
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev
                xvfb xauth xdotool xclip python3 x11-utils desktop-file-utils appstream groff-base
                at-spi2-core python3-pyatspi dbus dbus-x11
-               clang libclang-rt-14-dev imagemagick dpkg-dev file lintian)
+               clang libclang-rt-14-dev imagemagick dpkg-dev file lintian ccache)
 BUILD=${KELVO_BUILD_DIR:-build}
 # The user the cases of file permissions run as, since root passes every permission check.
 UNPRIVILEGED=65534
@@ -36,7 +37,12 @@ install_missing() {
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}"
 }
 
-# configure DIR OPTIONS...: ccache speeds rebuilds where it is.
+# ccache speeds rebuilds where it is, and lets the package build take what the test build
+# compiled with the same flags: paths under the tree are hashed relative to the build folder,
+# and the build folder itself is not hashed.
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD} CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-true}
+
+# configure DIR OPTIONS...
 configure() {
     local dir=$1
     shift
@@ -52,11 +58,32 @@ build() {
     cmake --build "$BUILD"
 }
 
+# The flags a packager builds with: Release and Debian's own (hardening, fortify).
+packager_flags() {
+    local cpp
+    cpp="$(dpkg-buildflags --get CPPFLAGS)"
+    PACKAGER_FLAGS=(-DCMAKE_BUILD_TYPE=Release
+        -DCMAKE_C_FLAGS="$(dpkg-buildflags --get CFLAGS) $cpp"
+        -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CXXFLAGS) $cpp"
+        -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)")
+}
+
+# The tests run on the trainer as the package holds it: built as a packager builds it, so
+# that the package build after them compiles nothing again (ccache gives it what this one
+# compiled).
+test_build() {
+    packager_flags
+    configure "$BUILD" "${PACKAGER_FLAGS[@]}" -DBUILD_TESTING=ON -DKELVO_WERROR=ON
+    cmake --build "$BUILD"
+}
+
 # The whole suite again in a second build with the sanitizers; leaks fail it too.
 sanitized_tests() {
     local dir="$BUILD-sanitize"
-    configure "$dir" -DCMAKE_BUILD_TYPE=Debug -DKELVO_SANITIZE=ON -DKELVO_BENCH=OFF \
-        -DKELVO_WERROR=ON
+    # Line tables are all a sanitizer's report needs, and compile much faster than full
+    # debug information.
+    configure "$dir" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1 \
+        -DKELVO_SANITIZE=ON -DKELVO_BENCH=OFF -DKELVO_WERROR=ON
     cmake --build "$dir"
     ctest --test-dir "$dir" --output-on-failure -j2 -LE e2e
 }
@@ -123,12 +150,9 @@ close_tree() {
 # The trainer as a packager builds it: Release with Debian's flags and without the tests;
 # then its package, checked by lintian and by the checks of an installed tree.
 package_checks() {
-    local dir="$BUILD-deb" flags
-    flags="$(dpkg-buildflags --get CPPFLAGS)"
-    configure "$dir" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DKELVO_WERROR=ON \
-        -DCMAKE_C_FLAGS="$(dpkg-buildflags --get CFLAGS) $flags" \
-        -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CXXFLAGS) $flags" \
-        -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)"
+    local dir="$BUILD-deb"
+    packager_flags
+    configure "$dir" "${PACKAGER_FLAGS[@]}" -DBUILD_TESTING=OFF -DKELVO_WERROR=ON
     cmake --build "$dir"
     rm -f "$dir"/kelvo_*.deb
     (cd "$dir" && cpack -G DEB)
@@ -170,7 +194,7 @@ run)
 test)
     install_missing "${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
     open_tree_for_others
-    timed build -DBUILD_TESTING=ON -DKELVO_WERROR=ON
+    timed test_build
     timed ctest --test-dir "$BUILD" --output-on-failure -j2
     timed unprivileged_tests
     timed sanitized_tests

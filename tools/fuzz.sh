@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets with clang and runs each for a while from its seeds.
+# Builds the fuzz targets with clang and runs them for a while from their seeds, side by side.
 #   tools/fuzz.sh [SECONDS] [LIBFUZZER OPTIONS...]   (60 seconds per target by default)
 # A crash, leak, timeout or oversized allocation fails it; the input that caused it is kept
 # in the build folder's artifacts/. New inputs go to a scratch folder, never into the repo.
@@ -41,5 +41,14 @@ fuzz() {
     fi
 }
 
-fuzz rtf_reader_fuzzer tests/fuzz/corpus/rtf tests/data/rtf -- -dict=tests/fuzz/rtf.dict "$@"
-fuzz plain_text_fuzzer tests/fuzz/corpus/plain tests/data/plain -- "$@"
+# Side by side, one to a processor: each still runs for its whole time, and their logs come
+# one after the other.
+fuzz rtf_reader_fuzzer tests/fuzz/corpus/rtf tests/data/rtf -- -dict=tests/fuzz/rtf.dict "$@" \
+    >"$scratch/rtf.out" 2>&1 &
+rtf=$!
+status=0
+fuzz plain_text_fuzzer tests/fuzz/corpus/plain tests/data/plain -- "$@" >"$scratch/plain.out" 2>&1 ||
+    status=$?
+wait "$rtf" || status=$?
+cat "$scratch/rtf.out" "$scratch/plain.out"
+exit "$status"

@@ -33,7 +33,8 @@ void LiveTone::release() {
     // A whole mark under way is cut where it is rendered to, and falls from there.
     const std::int64_t shapedEnd = shapedStart_ + std::ssize(shaped_);
     if (renderedEnd_ < shapedEnd)
-        shaped_.resize(static_cast<std::size_t>(std::max<std::int64_t>(renderedEnd_ - shapedStart_, 0)));
+        shaped_.resize(
+            static_cast<std::size_t>(std::max<std::int64_t>(renderedEnd_ - shapedStart_, 0)));
 }
 
 std::int64_t LiveTone::positionOf(Time at) const {
@@ -126,9 +127,8 @@ std::vector<Sample> LiveTone::renderFrom(std::int64_t start, std::int64_t count)
                 ++level_;
             else if (!on_ && level_ > 0)
                 --level_;
-            const float gain = level_ >= ramp_
-                                   ? 1.0f
-                                   : Envelope(static_cast<std::size_t>(level_), 2 * ramp, ramp);
+            const float gain =
+                level_ >= ramp_ ? 1.0f : Envelope(static_cast<std::size_t>(level_), 2 * ramp, ramp);
             const double phase = step * static_cast<double>(phase_ % rate_);
             out[i] = static_cast<Sample>(std::lround(kToneLevel * gain * std::sin(phase)));
             ++phase_;

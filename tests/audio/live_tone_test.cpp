@@ -165,8 +165,8 @@ TEST(LiveToneTest, EdgesKnownAheadSoundAtTheirExactSamples) {
         const auto n = static_cast<std::size_t>(c.mark.count() * kMs);
         ASSERT_EQ(rig.sink.sampleCount() - before, n) << "the mark, to the sample";
         const auto& samples = rig.sink.samples();
-        EXPECT_TRUE(std::equal(samples.begin() + static_cast<std::ptrdiff_t>(before),
-                               samples.end(), ToneSamples(n, 700, kSampleRate).begin()))
+        EXPECT_TRUE(std::equal(samples.begin() + static_cast<std::ptrdiff_t>(before), samples.end(),
+                               ToneSamples(n, 700, kSampleRate).begin()))
             << c.mark.count() << " ms: the timeline's tone of that length";
     }
 }

@@ -142,16 +142,12 @@ int Keyed(const std::string& path, std::size_t fromByte, int dotMs, const std::s
     bool ok = true;
     for (std::size_t i = 0; i < signs.size(); ++i) {
         const std::size_t mark = signs[i] == '-' ? 3 * dot : dot;
-        const std::vector<audio::Sample> model = audio::ToneSamples(mark, kTone, audio::kSampleRate);
-        // From its first sample heard to its last (a split would count the zeros that
-        // open the model as tone).
-        const auto first = std::find_if(model.begin(), model.end(), [](int v) { return v != 0; });
-        const auto last = std::find_if(model.rbegin(), model.rend(), [](int v) { return v != 0; });
-        const test::Stretch heard{true, static_cast<std::size_t>(first - model.begin()),
-                                  static_cast<std::size_t>(last.base() - first)};
+        const std::vector<audio::Sample> model =
+            audio::ToneSamples(mark, kTone, audio::kSampleRate);
+        const test::Stretch heard = test::HeardSpan(model);
         // Where the element began on the recording, by where its model tone is first heard.
-        const auto start = static_cast<std::ptrdiff_t>(tones[i].begin) -
-                           static_cast<std::ptrdiff_t>(heard.begin);
+        const auto start =
+            static_cast<std::ptrdiff_t>(tones[i].begin) - static_cast<std::ptrdiff_t>(heard.begin);
         const double lengthError =
             ms(std::abs(static_cast<double>(tones[i].length) - static_cast<double>(heard.length)));
         double gapError = 0.0;
@@ -166,8 +162,8 @@ int Keyed(const std::string& path, std::size_t fromByte, int dotMs, const std::s
                                 : 0;
             sampleError = std::max(sampleError, std::abs(got - model[k]));
         }
-        const bool good = lengthError <= kKeyerToleranceMs && gapError <= kKeyerToleranceMs &&
-                          sampleError <= 1;
+        const bool good =
+            lengthError <= kKeyerToleranceMs && gapError <= kKeyerToleranceMs && sampleError <= 1;
         std::printf("%s %c: tone %.3f ms (model %.3f), gap before it off by %.3f ms, samples "
                     "off by %d at most\n",
                     good ? "ok  " : "FAIL", signs[i], ms(static_cast<double>(tones[i].length)),

@@ -459,6 +459,20 @@ run_random() {
 # --- sending practice -------------------------------------------------------------------
 
 # Practice > "Sending practice ..." ("Practice" is the menu bar's second item, this its
+# second entry), moved aside and made the active window.
+#   open_sending_practice WINDOW PID -> sets sending
+open_sending_practice() {
+    choose_menu_item "$1" "$2" 60 Practice 2
+    sending=$(wait_window "Sending practice" "$2") || fail "no sending practice window"
+    xdotool windowmove "$sending" 420 200 windowfocus --sync "$sending"
+    for _ in $(seq 50); do
+        [[ $(xdotool getactivewindow 2>/dev/null) == "$sending" ]] && break
+        xdotool windowactivate "$sending" 2>/dev/null
+        sleep 0.1
+    done
+}
+
+# Practice > "Sending practice ..." ("Practice" is the menu bar's second item, this its
 # second entry); "PARIS" keyed on the Space bar at 15 WPM (a dot of 80 ms) by one xdotool
 # process, so the marks are as even as it can make them; Return checks. The tones must
 # be where the key was held, the history must hold "PARIS".
@@ -474,14 +488,7 @@ run_sending() {
     export SDL_DISKAUDIODELAY=11
     start_trainer "$kelvo" "$recording"
     pid=$program_pid window=$trainer_window
-    choose_menu_item "$window" "$pid" 60 Practice 2
-    sending=$(wait_window "Sending practice" "$pid") || fail "no sending practice window"
-    xdotool windowmove "$sending" 420 200 windowfocus --sync "$sending"
-    for _ in $(seq 50); do
-        [[ $(xdotool getactivewindow 2>/dev/null) == "$sending" ]] && break
-        xdotool windowactivate "$sending" 2>/dev/null
-        sleep 0.1
-    done
+    open_sending_practice "$window" "$pid"
     sleep 0.5
     # The marks of P A R I S, and the gaps after them: 1 dot within a character, 3 after.
     local marks=(1 3 3 1 1 3 1 3 1 1 1 1 1 1) ends=(0 0 0 1 0 1 0 0 1 0 1 0 0 1) held=()
@@ -509,7 +516,7 @@ run_sending() {
     exit_trainer "$window" "$pid"
 }
 
-# Practice > "Sending practice ..." and its keyer at 10 WPM (a dot of 120 ms), keyed with
+# Sending practice and its keyer at 10 WPM (a dot of 120 ms), keyed with
 # Left and Right Ctrl as a keyboard paddle adapter sends them. Each case holds the paddles
 # by one xdotool process, lets what the keyer sends sound out and checks it (Return); the
 # history holds the decoded text, and the recording every element and gap against the
@@ -520,19 +527,23 @@ run_paddles() {
     export SDL_DISKAUDIODELAY=11 # as in run_sending
     start_trainer "$kelvo" "$recording"
     pid=$program_pid
-    choose_menu_item "$trainer_window" "$pid" 60 Practice 2
-    sending=$(wait_window "Sending practice" "$pid") || fail "no sending practice window"
-    xdotool windowmove "$sending" 420 200 windowfocus --sync "$sending"
-    for _ in $(seq 50); do
-        [[ $(xdotool getactivewindow 2>/dev/null) == "$sending" ]] && break
-        xdotool windowactivate "$sending" 2>/dev/null
-        sleep 0.1
-    done
+    open_sending_practice "$trainer_window" "$pid"
     # Free keying (the exercise box's first item), Iambic B (the key box's third), 10 WPM;
     # through the labels' shortcuts, as a keyboard user sets them.
     xdotool key --delay 80 alt+e Home alt+k End alt+s
     xdotool key --delay 80 Home shift+End 1 0 Tab
+    # The paddles by their key codes: given the name Control_R, xdotool presses Left Ctrl
+    # first, as the Control modifier it takes the key to need, and squeezes both.
     local dot=120 lines=1 LEFT_CTRL=37 RIGHT_CTRL=105
+    # Return checks what was keyed; its line in the history shows it has been.
+    check_keying() {
+        xdotool key Return
+        lines=$((lines + 1))
+        for _ in $(seq 100); do
+            (($(wc -l <"$history" 2>/dev/null || echo 0) >= lines)) && break
+            sleep 0.1
+        done
+    }
     # keyer_case NAME EXPECTED SIGNS XDOTOOL-STEPS...: the steps press and release the
     # paddles; EXPECTED is the decoded text, SIGNS its dots and dashes in order.
     keyer_case() {
@@ -541,12 +552,7 @@ run_paddles() {
         offset=$(stat -c %s "$recording")
         xdotool "$@"
         "$check" wait "$recording" "$offset" 30 || fail "$name: the keyer sounded nothing"
-        xdotool key Return
-        lines=$((lines + 1))
-        for _ in $(seq 100); do
-            (($(wc -l <"$history" 2>/dev/null || echo 0) >= lines)) && break
-            sleep 0.1
-        done
+        check_keying
         record=$(tail -n1 "$history" 2>/dev/null)
         echo "$name: $(cut -f4,7 <<<"$record")"
         [[ $(cut -f7 <<<"$record") == "$expected" ]] ||
@@ -555,8 +561,10 @@ run_paddles() {
         xdotool key Return # the next text
     }
     local down=(keydown --delay 0) up=(keyup --delay 0)
-    keyer_case "B, Right Ctrl alone" O "---" "${down[@]}" $RIGHT_CTRL sleep 1.14 "${up[@]}" $RIGHT_CTRL
-    keyer_case "B, Left Ctrl alone" H "...." "${down[@]}" $LEFT_CTRL sleep 0.78 "${up[@]}" $LEFT_CTRL
+    keyer_case "B, Right Ctrl alone" O "---" "${down[@]}" $RIGHT_CTRL sleep 1.14 \
+        "${up[@]}" $RIGHT_CTRL
+    keyer_case "B, Left Ctrl alone" H "...." "${down[@]}" $LEFT_CTRL sleep 0.78 \
+        "${up[@]}" $LEFT_CTRL
     # A squeeze let go in the middle of the second element: mode B sends one more.
     keyer_case "B, squeeze from Left" R ".-." "${down[@]}" $LEFT_CTRL sleep 0.06 \
         "${down[@]}" $RIGHT_CTRL sleep 0.36 "${up[@]}" $LEFT_CTRL "${up[@]}" $RIGHT_CTRL
@@ -581,12 +589,7 @@ run_paddles() {
         fi
     done
     ((swapped)) || fail "Reverse paddles did not swap the paddles"
-    xdotool key Return
-    lines=$((lines + 1))
-    for _ in $(seq 100); do
-        (($(wc -l <"$history") >= lines)) && break
-        sleep 0.1
-    done
+    check_keying
     xdotool key Return
     keyer_case "A reversed, Left Ctrl alone" O "---" "${down[@]}" $LEFT_CTRL sleep 1.14 \
         "${up[@]}" $LEFT_CTRL

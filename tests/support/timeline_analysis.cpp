@@ -84,6 +84,16 @@ double LongestToneFrequency(std::span<const audio::Sample> samples) {
     return MeasureFrequency(samples.subspan(longest.begin, longest.length));
 }
 
+Stretch HeardSpan(std::span<const audio::Sample> samples) {
+    auto heard = [](audio::Sample v) { return v != 0; };
+    const auto first = std::find_if(samples.begin(), samples.end(), heard);
+    const auto last = std::find_if(samples.rbegin(), samples.rend(), heard).base();
+    if (first == samples.end())
+        return {true, 0, 0};
+    return {true, static_cast<std::size_t>(first - samples.begin()),
+            static_cast<std::size_t>(last - first)};
+}
+
 int LargestStep(std::span<const audio::Sample> samples, std::size_t begin, std::size_t end) {
     int largest = 0;
     for (std::size_t i = begin + 1; i < std::min(end, samples.size()); ++i)

@@ -23,6 +23,10 @@ struct Stretch {
 std::vector<Stretch> SplitTimeline(std::span<const audio::Sample> samples,
                                    std::size_t minSilence = 48);
 
+// From the first sample that is not zero to the last: where a tone is heard. A split counts
+// the zeros that open a recording as tone.
+Stretch HeardSpan(std::span<const audio::Sample> samples);
+
 // The stretches written as "t50 s50 t150 s150" (tone / silence and milliseconds).
 std::string Describe(const std::vector<Stretch>& stretches);
 

@@ -13,11 +13,11 @@
 #include "audio/tone_shape.h"
 
 #include <QComboBox>
-#include <QPushButton>
-#include <QScrollBar>
 #include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTextBrowser>
 #include <QtTest>
@@ -224,11 +224,7 @@ private slots:
         // Where a tone is heard within its element, as the main window renders it. The
         // first tone opens the recording, so its end places the elements.
         auto model = [](std::size_t mark) {
-            const auto tone = audio::ToneSamples(mark, 800, audio::kSampleRate);
-            const auto first = std::find_if(tone.begin(), tone.end(), [](auto v) { return v != 0; });
-            const auto last = std::find_if(tone.rbegin(), tone.rend(), [](auto v) { return v != 0; });
-            return test::Stretch{true, static_cast<std::size_t>(first - tone.begin()),
-                                 static_cast<std::size_t>(last.base() - first)};
+            return test::HeardSpan(audio::ToneSamples(mark, 800, audio::kSampleRate));
         };
         const std::size_t origin =
             heard[0].begin + heard[0].length - model(dot).begin - model(dot).length;

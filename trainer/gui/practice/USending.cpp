@@ -153,6 +153,7 @@ TFSending::~TFSending() {
     qApp->removeEventFilter(this);
     // A tone still there means the queue is too (the main window may be going away).
     if (tone_) {
+        tone_->setPacer({}); // the keyer goes with this window
         main_.soundQueue().device().setLowLatency(false);
         main_.soundQueue().cancel(tone_);
     }
