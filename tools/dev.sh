@@ -39,8 +39,10 @@ install_missing() {
 
 # ccache speeds rebuilds where it is, and lets the package build take what the test build
 # compiled with the same flags: paths under the tree are hashed relative to the build folder,
-# and the build folder itself is not hashed.
+# and the build folder itself is not hashed. Depend mode hashes the headers the compiler
+# names rather than running the preprocessor, which costs a cold cache little.
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD} CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-true}
+export CCACHE_DEPEND=${CCACHE_DEPEND:-true}
 
 # configure DIR OPTIONS...
 configure() {
@@ -84,7 +86,8 @@ sanitized_tests() {
     # debug information.
     configure "$dir" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1 \
         -DKELVO_SANITIZE=ON -DKELVO_BENCH=OFF -DKELVO_WERROR=ON
-    cmake --build "$dir"
+    # No other build shares its flags: a cache would only cost it time.
+    CCACHE_DISABLE=1 cmake --build "$dir"
     ctest --test-dir "$dir" --output-on-failure -j2 -LE e2e
 }
 
