@@ -5,7 +5,8 @@
 #   tools/dev.sh test   install what is missing, build as a packager does, run every test
 #                       (as root, the cases of file permissions again as an unprivileged
 #                       user), then again under AddressSanitizer and
-#                       UndefinedBehaviorSanitizer; build the Debian package as a packager
+#                       UndefinedBehaviorSanitizer (built beside the first tests, at the
+#                       lowest priority); build the Debian package as a packager
 #                       would (from ccache) and check it with lintian; then fuzz the
 #                       text readers for a minute each, side by side (tools/fuzz.sh)
 #   tools/dev.sh build  build only
@@ -80,15 +81,16 @@ test_build() {
 }
 
 # The whole suite again in a second build with the sanitizers; leaks fail it too.
-sanitized_tests() {
-    local dir="$BUILD-sanitize"
+sanitized_build() {
     # Line tables are all a sanitizer's report needs, and compile much faster than full
     # debug information.
-    configure "$dir" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1 \
-        -DKELVO_SANITIZE=ON -DKELVO_BENCH=OFF -DKELVO_WERROR=ON
+    configure "$BUILD-sanitize" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
+        -DCMAKE_C_FLAGS_DEBUG=-g1 -DKELVO_SANITIZE=ON -DKELVO_BENCH=OFF -DKELVO_WERROR=ON
     # No other build shares its flags: a cache would only cost it time.
-    CCACHE_DISABLE=1 cmake --build "$dir"
-    ctest --test-dir "$dir" --output-on-failure -j2 -LE e2e
+    CCACHE_DISABLE=1 cmake --build "$BUILD-sanitize"
+}
+sanitized_tests() {
+    ctest --test-dir "$BUILD-sanitize" --output-on-failure -j2 -LE e2e
 }
 
 # As root, the cases that need permission bits to stop the program skip; the test programs
@@ -181,9 +183,10 @@ put_tones_in_place() {
 
 # Prints how long a step took, for the CI log.
 timed() {
-    local start=$SECONDS
-    "$@"
+    local start=$SECONDS status=0
+    "$@" || status=$?
     echo "== $1 took $((SECONDS - start)) s"
+    return "$status"
 }
 
 case "${1:-}" in
@@ -198,8 +201,19 @@ test)
     install_missing "${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
     open_tree_for_others
     timed test_build
-    timed ctest --test-dir "$BUILD" --output-on-failure -j2
-    timed unprivileged_tests
+    # The sanitizer build compiles beside the tests, at the lowest priority: the end-to-end
+    # tests wait on what they observe and pass on a loaded machine, and for most of their
+    # time the processors would idle while the trainer sounds in real time.
+    sanitize_log=$(mktemp)
+    (renice -n 19 -p "$BASHPID" >/dev/null && timed sanitized_build) >"$sanitize_log" 2>&1 &
+    sanitize_pid=$!
+    timed ctest --test-dir "$BUILD" --output-on-failure -j2 || { kill "$sanitize_pid"; exit 1; }
+    timed unprivileged_tests || { kill "$sanitize_pid"; exit 1; }
+    status=0
+    wait "$sanitize_pid" || status=$?
+    cat "$sanitize_log"
+    rm -f "$sanitize_log"
+    [ "$status" -eq 0 ] || exit "$status"
     timed sanitized_tests
     timed package_checks
     timed tools/fuzz.sh 60
