@@ -1,5 +1,6 @@
 // The trainer's start: the command line, or the sound device, the three windows, the event loop.
 #include "cli/command_line.h"
+#include "transmission/command_arguments.h"
 #include "gui/quon.h"
 #include "gui/UAbout.h"
 #include "gui/UHelp.h"

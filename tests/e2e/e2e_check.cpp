@@ -2,6 +2,7 @@
 // screenshot, waits for a sound to be over, and checks a whole recording.
 //   kelvo_e2e_check locate SCREENSHOT.ppm
 //   kelvo_e2e_check wait RECORDING FROM_BYTE TIMEOUT_SECONDS
+//   kelvo_e2e_check begins RECORDING FROM_BYTE TIMEOUT_SECONDS
 //   kelvo_e2e_check check RECORDING [--tone HZ] (--text DOT TEXT | --training DOT num|lat)...
 //   kelvo_e2e_check ends RECORDING FROM_BYTE WITHIN_MS
 //   kelvo_e2e_check keyed RECORDING FROM_BYTE DOT_MS SIGNS
@@ -35,6 +36,7 @@ constexpr std::size_t kQuietAfterSound = audio::kSampleRate;
 int Usage() {
     std::fputs("usage: kelvo_e2e_check locate SCREENSHOT.ppm\n"
                "       kelvo_e2e_check wait RECORDING FROM_BYTE TIMEOUT_SECONDS\n"
+               "       kelvo_e2e_check begins RECORDING FROM_BYTE TIMEOUT_SECONDS\n"
                "       kelvo_e2e_check check RECORDING [--tone HZ] "
                "(--text DOT TEXT | --training DOT num|lat)...\n"
                "       kelvo_e2e_check ends RECORDING FROM_BYTE WITHIN_MS\n"
@@ -50,8 +52,9 @@ int Locate(const std::string& path) {
 }
 
 // Waits until the recording, from the offset on, has sounded and then been silent for
-// a second, so the next action finds the trainer idle. The file grows in real time.
-int Wait(const std::string& path, std::size_t fromByte, int timeoutSeconds) {
+// a second, so the next action finds the trainer idle; with `begins`, only until it sounds.
+// The file grows in real time.
+int Wait(const std::string& path, std::size_t fromByte, int timeoutSeconds, bool begins = false) {
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::seconds(timeoutSeconds);
     std::ifstream in(path, std::ios::binary);
@@ -75,7 +78,7 @@ int Wait(const std::string& path, std::size_t fromByte, int timeoutSeconds) {
             }
             pending.erase(0, i);
         }
-        if (sounded && count - lastSound > kQuietAfterSound)
+        if (sounded && (begins || count - lastSound > kQuietAfterSound))
             return 0;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
@@ -254,8 +257,8 @@ int main(int argc, char** argv) {
     try {
         if (args.size() == 2 && args[0] == "locate")
             return Locate(args[1]);
-        if (args.size() == 4 && args[0] == "wait")
-            return Wait(args[1], std::stoull(args[2]), std::stoi(args[3]));
+        if (args.size() == 4 && (args[0] == "wait" || args[0] == "begins"))
+            return Wait(args[1], std::stoull(args[2]), std::stoi(args[3]), args[0] == "begins");
         if (args.size() == 4 && args[0] == "ends")
             return Ends(args[1], std::stoull(args[2]), std::stoi(args[3]));
         if (args.size() == 5 && args[0] == "keyed")

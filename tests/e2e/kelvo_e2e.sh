@@ -141,6 +141,16 @@ wait_window() {
     return 1
 }
 
+# Waits until the window shows more than its background: it has painted its controls.
+wait_painted() {
+    for _ in $(seq 100); do
+        (($(import -window "$1" -depth 8 ppm:- 2>/dev/null | convert ppm:- -format %k info: \
+            2>/dev/null || echo 0) > 2)) && return 0
+        sleep 0.1
+    done
+    fail "the window did not paint"
+}
+
 # The client area's top left within the main window, once the window has painted.
 #   client_origin WINDOW -> sets ox, oy
 client_origin() {
@@ -168,7 +178,7 @@ start_trainer() {
 # A real click at a client-area point of the window.
 click() {
     local window=$1 x=$2 y=$3
-    xdotool mousemove --window "$window" $((ox + x)) $((oy + y)) sleep 0.1 click 1
+    xdotool mousemove --window "$window" $((ox + x)) $((oy + y)) click 1
 }
 
 # Clicks two sign buttons, the second while the first one's sign sounds.
@@ -195,7 +205,7 @@ choose_menu_item() {
     local window=$1 pid=$2 x=$3 name=$4 n=$5 menu=""
     # The menu bar lies above the client area. The keys go only once the menu shows, or
     # they would reach the window's focused button.
-    xdotool mousemove --window "$window" "$x" $((oy / 2)) sleep 0.1 click 1
+    xdotool mousemove --window "$window" "$x" $((oy / 2)) click 1
     for _ in $(seq 300); do
         menu=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | grep -vx "$window" | head -n1)
         [[ -n $menu ]] && break
@@ -205,7 +215,7 @@ choose_menu_item() {
     for ((; n > 0; n--)); do
         xdotool key Down
     done
-    xdotool sleep 0.2 key Return
+    xdotool key Return
 }
 
 # Ends the trainer with File > Exit ("File" is the menu bar's first item; after "Open ...",
@@ -298,9 +308,14 @@ run_trainer() {
 
 # --- copy practice ----------------------------------------------------------------------
 
-# Starts the run with the focused "Start" and types a copy at once, while it sounds.
+# Starts the run with the focused "Start" and types a copy as soon as it is heard, while it
+# sounds.
 start_and_type() {
-    xdotool key space sleep 0.3 type --delay 20 "$1"
+    local offset
+    offset=$(stat -c %s "$recording")
+    xdotool key space
+    "$check" begins "$recording" "$offset" 30 || fail "the run did not start"
+    xdotool type --delay 20 "$1"
 }
 
 # Starts the trainer and opens Practice > Copy practice ... ("Practice" is the menu bar's
@@ -489,7 +504,6 @@ run_sending() {
     start_trainer "$kelvo" "$recording"
     pid=$program_pid window=$trainer_window
     open_sending_practice "$window" "$pid"
-    sleep 0.5
     # The marks of P A R I S, and the gaps after them: 1 dot within a character, 3 after.
     local marks=(1 3 3 1 1 3 1 3 1 1 1 1 1 1) ends=(0 0 0 1 0 1 0 0 1 0 1 0 0 1) held=()
     local args=() i dot=80
@@ -500,8 +514,12 @@ run_sending() {
         args+=(keyup --delay 0 space)
         args+=(sleep "$(printf '0.%03d' $(((1 + 2 * ends[i]) * dot)))")
     done
+    local offset
+    offset=$(stat -c %s "$recording")
     xdotool "${args[@]}"
-    xdotool sleep 0.3 key Return
+    # Return once the last mark has sounded out.
+    "$check" wait "$recording" "$offset" 30 || fail "the keying sounded nothing"
+    xdotool key Return
     for _ in $(seq 100); do
         [[ -n $(tail -n1 "$history" 2>/dev/null | cut -f7) ]] && break
         sleep 0.1
@@ -560,21 +578,25 @@ run_paddles() {
         "$check" keyed "$recording" "$offset" "$dot" "$signs" || fail "$name: the timing is off"
         xdotool key Return # the next text
     }
+    # How long the paddles are held is the input itself: each release lies in the middle of
+    # the stretch in which it gives the expected signs, at least 120 ms (a dot) from either
+    # end, so a loaded machine delaying a key by less than that changes nothing. Dashes
+    # start every 480 ms, dots every 240 ms.
     local down=(keydown --delay 0) up=(keyup --delay 0)
-    keyer_case "B, Right Ctrl alone" O "---" "${down[@]}" $RIGHT_CTRL sleep 1.14 \
+    keyer_case "B, Right Ctrl alone" O "---" "${down[@]}" $RIGHT_CTRL sleep 1.2 \
         "${up[@]}" $RIGHT_CTRL
-    keyer_case "B, Left Ctrl alone" H "...." "${down[@]}" $LEFT_CTRL sleep 0.78 \
+    keyer_case "B, Left Ctrl alone" H "...." "${down[@]}" $LEFT_CTRL sleep 0.84 \
         "${up[@]}" $LEFT_CTRL
     # A squeeze let go in the middle of the second element: mode B sends one more.
     keyer_case "B, squeeze from Left" R ".-." "${down[@]}" $LEFT_CTRL sleep 0.06 \
-        "${down[@]}" $RIGHT_CTRL sleep 0.36 "${up[@]}" $LEFT_CTRL "${up[@]}" $RIGHT_CTRL
+        "${down[@]}" $RIGHT_CTRL sleep 0.42 "${up[@]}" $LEFT_CTRL "${up[@]}" $RIGHT_CTRL
     keyer_case "B, squeeze from Right" K "-.-" "${down[@]}" $RIGHT_CTRL sleep 0.18 \
-        "${down[@]}" $LEFT_CTRL sleep 0.36 "${up[@]}" $RIGHT_CTRL "${up[@]}" $LEFT_CTRL
+        "${down[@]}" $LEFT_CTRL sleep 0.42 "${up[@]}" $RIGHT_CTRL "${up[@]}" $LEFT_CTRL
     xdotool key --delay 80 alt+k Up # Iambic A
     keyer_case "A, squeeze from Left" A ".-" "${down[@]}" $LEFT_CTRL sleep 0.06 \
-        "${down[@]}" $RIGHT_CTRL sleep 0.36 "${up[@]}" $RIGHT_CTRL "${up[@]}" $LEFT_CTRL
+        "${down[@]}" $RIGHT_CTRL sleep 0.42 "${up[@]}" $RIGHT_CTRL "${up[@]}" $LEFT_CTRL
     keyer_case "A, squeeze from Right" N "-." "${down[@]}" $RIGHT_CTRL sleep 0.18 \
-        "${down[@]}" $LEFT_CTRL sleep 0.36 "${up[@]}" $LEFT_CTRL "${up[@]}" $RIGHT_CTRL
+        "${down[@]}" $LEFT_CTRL sleep 0.42 "${up[@]}" $LEFT_CTRL "${up[@]}" $RIGHT_CTRL
     # "Reverse paddles" through its shortcut, which toggles the box 100 ms later: "[" is
     # keyed until it sounds a dash, then what it keyed is checked and a new text begun.
     xdotool key alt+r
@@ -591,9 +613,9 @@ run_paddles() {
     ((swapped)) || fail "Reverse paddles did not swap the paddles"
     check_keying
     xdotool key Return
-    keyer_case "A reversed, Left Ctrl alone" O "---" "${down[@]}" $LEFT_CTRL sleep 1.14 \
+    keyer_case "A reversed, Left Ctrl alone" O "---" "${down[@]}" $LEFT_CTRL sleep 1.2 \
         "${up[@]}" $LEFT_CTRL
-    keyer_case "A reversed, Right Ctrl alone" H "...." "${down[@]}" $RIGHT_CTRL sleep 0.78 \
+    keyer_case "A reversed, Right Ctrl alone" H "...." "${down[@]}" $RIGHT_CTRL sleep 0.84 \
         "${up[@]}" $RIGHT_CTRL
     exit_trainer "$trainer_window" "$pid"
 }
@@ -663,7 +685,7 @@ run_setup() {
     local pid=$program_pid
     window=$(wait_window Setup "$pid") || fail "no setup window: $(cat "$scratch/setup.log")"
     ox=0 oy=0
-    sleep 0.5
+    wait_painted "$window"
     click "$window" 94 160 # "Start"
     box=$(wait_window Info "$pid") || fail "no success box: $(cat "$scratch/setup.log")"
     xdotool windowfocus --sync "$box" key Return

@@ -52,7 +52,13 @@ start_trainer() {
     trainer_pid=$!
     window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Kelvo$' | head -n 1) ||
         fail "the main window did not appear"
-    sleep 0.3 # its first paint and start-up
+    # Its first paint: more than the background shows.
+    for _ in $(seq 100); do
+        (($(import -window "$window" -depth 8 ppm:- 2>/dev/null | convert ppm:- -format %k info: \
+            2>/dev/null || echo 0) > 2)) && return 0
+        sleep 0.1
+    done
+    fail "the main window did not paint"
 }
 
 # Every window named like the program, the main window and any message box.

@@ -1,6 +1,8 @@
 // The trainer's command line: export a text's Morse sound without a window, help, version.
 #include "cli/command_line.h"
 
+#include "transmission/command_arguments.h"
+
 #include "code/sound_controls.h"
 #include "transmission/sound_export.h"
 
@@ -12,7 +14,6 @@
 #include <QFileInfo>
 
 #include <cstdio>
-#include <cstring>
 #include <exception>
 #include <optional>
 
@@ -33,9 +34,6 @@ static_assert((kParisDotsMs + kMinWpm / 2) / kMinWpm <= kTempoMax &&
               (kParisDotsMs + (kMinWpm - 1) / 2) / (kMinWpm - 1) > kTempoMax &&
               (kParisDotsMs + kMaxWpm / 2) / kMaxWpm >= kTempoMin &&
               (kParisDotsMs + (kMaxWpm + 1) / 2) / (kMaxWpm + 1) < kTempoMin);
-
-const char* const kConsoleOptions[] = {"--export",  "-h",    "--help", "--help-all", "-v",
-                                       "--version", "--dot", "--wpm",  "--tone",     "--rate"};
 
 int Say(int status, const QString& message) {
     std::fprintf(stderr, "%s: %s\n", qPrintable(QCoreApplication::applicationName()),
@@ -74,34 +72,6 @@ QString CreateError(const QString& path, const char* reason) {
 }
 
 } // namespace
-
-bool WantsConsole(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i)
-        for (const char* option : kConsoleOptions) {
-            const std::size_t n = std::strlen(option);
-            // "--dot=60" as well as "--dot 60"
-            if (std::strncmp(argv[i], option, n) == 0 && (argv[i][n] == '\0' || argv[i][n] == '='))
-                return true;
-        }
-    return false;
-}
-
-std::u32string WalkedText(const rtf::RichText& text) {
-    std::u32string walked;
-    for (const rtf::Paragraph& paragraph : text.paragraphs) {
-        for (const rtf::Run& run : paragraph.runs)
-            for (char32_t c : run.text) {
-                // What ends a line in the editor: a line break inside the paragraph, and
-                // what the editor takes for a new paragraph.
-                if (c == U'\u2028' || c == U'\u2029' || c == U'\r' || c == U'\n')
-                    walked += U"\r\n";
-                else
-                    walked += c;
-            }
-        walked += U"\r\n";
-    }
-    return walked;
-}
 
 int Run() {
     QCommandLineParser parser;

@@ -7,6 +7,7 @@
 #include "gui/practice/practice_host.h"
 #include "gui/window_jobs.h"
 #include "transmission/keyboard_actions.h"
+#include "transmission/run_job.h"
 #include "transmission/training.h"
 #include "transmission/transmission.h"
 
