@@ -1,6 +1,8 @@
 // A practice run rendered group by group onto a timeline of its own, for streaming.
 #include "practice/practice_renderer.h"
 
+#include "audio/tone_shape.h"
+
 #include <cmath>
 #include <stdexcept>
 
@@ -8,9 +10,20 @@ namespace kelvo {
 
 PracticeRenderer::PracticeRenderer(const KeyerState& keyer, const audio::WavePlayer& player,
                                    PracticeSet set, FarnsworthGaps gaps)
-    : timeline_(sink_), keyer_(timeline_, timeline_.player()), set_(set), gaps_(gaps) {
+    : timeline_(sink_), tap_(timeline_, sink_), keyer_(tap_, timeline_.player()), set_(set), gaps_(gaps) {
     keyer_.state() = keyer;
     timeline_.player() = player;
+}
+
+void PracticeRenderer::MarkTap::Beep(int freq, int ms) {
+    // The sink is cleared at every group's start, so its count is the place in the group.
+    const auto count = [this] { return static_cast<std::int64_t>(sink_.sampleCount()); };
+    const std::int64_t begin = count();
+    const bool down = audio::IsAudible(freq, sink_.sampleRate()) ||
+                      timeline_.player().mode() == audio::WavePlayer::Mode::Playing;
+    timeline_.Beep(freq, ms);
+    if (down && count() > begin)
+        marks.push_back({begin, count() - begin});
 }
 
 void PracticeRenderer::AddSpacing(double samples) {
@@ -26,6 +39,7 @@ void PracticeRenderer::AddSpacing(double samples) {
 
 RenderedGroup PracticeRenderer::RenderGroup(std::u32string_view group) {
     sink_.clear();
+    tap_.marks.clear();
     RenderedGroup rendered;
     for (std::size_t i = 0; i < group.size(); ++i) {
         const auto sign = PracticeSign(set_, group[i]);
@@ -41,6 +55,7 @@ RenderedGroup PracticeRenderer::RenderGroup(std::u32string_view group) {
     keyer_.CQClick();
     AddSpacing(gaps_.groupGap);
     rendered.samples = sink_.samples();
+    rendered.marks = std::move(tap_.marks);
     return rendered;
 }
 

@@ -1,6 +1,7 @@
 // A practice run rendered group by group onto a timeline of its own, for streaming.
 #pragma once
 
+#include "band/keyed_mark.h"
 #include "code/keyer.h"
 #include "practice/farnsworth.h"
 #include "practice/practice_lessons.h"
@@ -17,6 +18,7 @@ namespace kelvo {
 struct RenderedGroup {
     std::vector<audio::Sample> samples;
     std::vector<std::size_t> signEnds; // where each character's last element ends
+    band::Keying marks;                // where the key is down, in order
 };
 
 class PracticeRenderer {
@@ -35,10 +37,25 @@ public:
     int sampleRate() const { return sink_.sampleRate(); }
 
 private:
+    // Passes the keyer's beeps to the timeline and notes where the key is down: a tone, or
+    // the tone file playing.
+    class MarkTap : public audio::SpeakerOutput {
+    public:
+        MarkTap(audio::SoundTimeline& timeline, const audio::RecordingSink& sink)
+            : timeline_(timeline), sink_(sink) {}
+        void Beep(int freq, int ms) override;
+        band::Keying marks; // from the group's start
+
+    private:
+        audio::SoundTimeline& timeline_;
+        const audio::RecordingSink& sink_;
+    };
+
     void AddSpacing(double samples);
 
     audio::RecordingSink sink_;
     audio::SoundTimeline timeline_;
+    MarkTap tap_;
     Keyer keyer_;
     PracticeSet set_;
     FarnsworthGaps gaps_;
