@@ -16,11 +16,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 RUN_PACKAGES=(build-essential cmake ninja-build pkg-config qt6-base-dev libsdl2-dev
-              libsndfile1-dev fonts-liberation2)
+              libsndfile1-dev libliquid-dev fonts-liberation2)
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev
                xvfb xauth xdotool xclip python3 x11-utils desktop-file-utils appstream groff-base
                at-spi2-core python3-pyatspi dbus dbus-x11
-               clang libclang-rt-14-dev imagemagick dpkg-dev file lintian ccache)
+               clang libclang-rt-14-dev imagemagick dpkg-dev file lintian ccache multimon-ng)
 BUILD=${KELVO_BUILD_DIR:-build}
 # The user the cases of file permissions run as, since root passes every permission check.
 UNPRIVILEGED=65534

@@ -12,7 +12,8 @@ namespace kelvo {
 
 namespace band {
 class BandModel;
-}
+class RandomSource;
+} // namespace band
 
 class BandRenderer {
 public:
@@ -24,11 +25,14 @@ public:
 
     // The group as the band sounds it: its marks keyed in the conditions' style, the
     // band's sound in place of the clean samples, each sign's end moved with its marks.
-    RenderedGroup Render(const RenderedGroup& clean);
+    // dotSamples: the dot's length, which tells a bug's dots from its dashes.
+    RenderedGroup Render(const RenderedGroup& clean, double dotSamples);
 
 private:
     band::BandConditions conditions_;
     std::unique_ptr<band::BandModel> model_;
+    std::unique_ptr<band::RandomSource> keying_;
+    int sampleRate_;
 };
 
 } // namespace kelvo
