@@ -21,6 +21,12 @@ std::int64_t SoundTimeline::elapsedSamples() const {
     return elapsedMs_ * sink_.sampleRate() / 1000;
 }
 
+std::int64_t SoundTimeline::endOfBeep(int ms) const {
+    if (ms <= 0)
+        return elapsedSamples();
+    return (elapsedMs_ + std::min(ms, kMaxBeepMs)) * sink_.sampleRate() / 1000;
+}
+
 void SoundTimeline::Beep(int freq, int ms) {
     if (ms <= 0)
         return;

@@ -23,6 +23,8 @@ public:
 
     // Samples rendered since the start.
     std::int64_t elapsedSamples() const;
+    // Where a beep of ms milliseconds begun now will end, in samples since the start.
+    std::int64_t endOfBeep(int ms) const;
 
     // A single beep is cut to this length; nothing the programs ask for comes near it.
     static constexpr int kMaxBeepMs = 60'000;

@@ -196,7 +196,39 @@ TEST_F(CommandLineTest, ErrorsSayOneLineAndLeaveNoFile) {
         {"settings without export",
          {"--wpm", "20"},
          2,
-         "--dot, --wpm, --tone and --rate go with --export in out"},
+         "--dot, --wpm, --tone, --rate and the band's options go with --export in out"},
+        {"a band option without export",
+         {"--snr", "3"},
+         2,
+         "--dot, --wpm, --tone, --rate and the band's options go with --export in out"},
+        {"snr 31",
+         {"--export", "in.txt", "out.wav", "--snr", "31"},
+         2,
+         "--snr takes the S/N in dB (in 2500 Hz) from -15 to 30, not \"31\""},
+        {"snr -16",
+         {"--export", "in.txt", "out.wav", "--snr=-16"},
+         2,
+         "--snr takes the S/N in dB (in 2500 Hz) from -15 to 30, not \"-16\""},
+        {"qsb of no kind",
+         {"--export", "in.txt", "out.wav", "--qsb", "off"},
+         2,
+         "--qsb takes slow, fast or flutter, not \"off\""},
+        {"qrm 4",
+         {"--export", "in.txt", "out.wav", "--qrm", "4"},
+         2,
+         "--qrm takes the number of other stations from 0 to 3, not \"4\""},
+        {"qrn of no kind",
+         {"--export", "in.txt", "out.wav", "--qrn", "medium"},
+         2,
+         "--qrn takes light or heavy, not \"medium\""},
+        {"filter 50",
+         {"--export", "in.txt", "out.wav", "--filter", "50"},
+         2,
+         "--filter takes the receive filter's width in Hz from 100 to 1000, not \"50\""},
+        {"seed not a number",
+         {"--export", "in.txt", "out.wav", "--seed", "-1"},
+         2,
+         "--seed takes a whole number from 0 to 18446744073709551615, not \"-1\""},
     };
     const QStringList before =
         dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
@@ -241,6 +273,25 @@ TEST_F(CommandLineTest, ReadsTheInputAsTheOpenMenuDoes) {
             first = data;
         EXPECT_TRUE(data == first) << in;
     }
+}
+
+// On the air: the same seed makes the same file, another seed another, and the band's
+// sound differs from the clean one while lasting as long.
+TEST_F(CommandLineTest, TheBandsOptionsMakeRepeatableFiles) {
+    const auto read = [this](const char* name) {
+        QFile f(Path(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QStringList band{"--snr", "5", "--qsb", "fast", "--qrm", "2", "--qrn", "light",
+                           "--filter", "300"};
+    ASSERT_EQ(Run(QStringList{"--export", "in.txt", "a.wav", "--seed", "9"} + band).status, 0);
+    ASSERT_EQ(Run(QStringList{"--export", "in.txt", "b.wav", "--seed", "9"} + band).status, 0);
+    ASSERT_EQ(Run(QStringList{"--export", "in.txt", "c.wav", "--seed", "10"} + band).status, 0);
+    ASSERT_EQ(Run({"--export", "in.txt", "clean.wav"}).status, 0);
+    EXPECT_TRUE(read("a.wav") == read("b.wav"));
+    EXPECT_FALSE(read("a.wav") == read("c.wav"));
+    EXPECT_FALSE(read("a.wav") == read("clean.wav"));
+    EXPECT_EQ(read("a.wav").size(), read("clean.wav").size());
 }
 
 // --wpm N sets the dot of PARIS at N words a minute, 1200/N ms rounded: the file is the

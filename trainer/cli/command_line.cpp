@@ -13,9 +13,13 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <exception>
+#include <limits>
 #include <optional>
+#include <random>
 
 namespace kelvo::cli {
 
@@ -30,6 +34,7 @@ constexpr int kDefaultDot = 50;
 // speeds whose dot, rounded to the ms, the tempo bar can set.
 constexpr int kParisDotsMs = 1200;
 constexpr int kMinWpm = 12, kMaxWpm = 40;
+constexpr int kDefaultSnrDb = 10;
 static_assert((kParisDotsMs + kMinWpm / 2) / kMinWpm <= kTempoMax &&
               (kParisDotsMs + (kMinWpm - 1) / 2) / (kMinWpm - 1) > kTempoMax &&
               (kParisDotsMs + kMaxWpm / 2) / kMaxWpm >= kTempoMin &&
@@ -66,6 +71,73 @@ QString Mp3Rates() {
     return rates.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
 }
 
+// The value of an option that names one of a few kinds; nothing (after saying why) when it
+// names none.
+template <typename Kind>
+std::optional<Kind> KindOption(const QCommandLineParser& parser, const QString& name,
+                               std::optional<Kind> (*parse)(std::string_view),
+                               const QString& kinds) {
+    const std::string value = parser.value(name).toStdString();
+    if (const auto kind = parse(value); kind && value != "off")
+        return kind;
+    Say(kExitUsage, QStringLiteral("--%1 takes %2, not \"%3\"").arg(name, kinds, parser.value(name)));
+    return std::nullopt;
+}
+
+const QStringList kBandOptions{QStringLiteral("snr"), QStringLiteral("qsb"),
+                               QStringLiteral("qrm"), QStringLiteral("qrn"),
+                               QStringLiteral("filter"), QStringLiteral("seed")};
+
+// The band conditions the options ask for: Off when none is given. False (after saying
+// why) for a value that is not one.
+bool ReadBand(const QCommandLineParser& parser, ExportSettings& settings) {
+    if (std::none_of(kBandOptions.begin(), kBandOptions.end(),
+                     [&](const QString& name) { return parser.isSet(name); }))
+        return true;
+    band::BandConditions& c = settings.band;
+    c.on = true;
+    const auto snr = NumberOption(parser, QStringLiteral("snr"), kDefaultSnrDb, band::kMinSnrDb,
+                                  band::kMaxSnrDb, "the S/N in dB (in 2500 Hz)");
+    const auto qrm = NumberOption(parser, QStringLiteral("qrm"), 0, 0, band::kMostQrm,
+                                  "the number of other stations");
+    const auto filter =
+        NumberOption(parser, QStringLiteral("filter"), band::kDefaultFilterHz, band::kMinFilterHz,
+                     band::kMaxFilterHz, "the receive filter's width in Hz");
+    if (!snr || !qrm || !filter)
+        return false;
+    c.snrDb = *snr;
+    c.qrm = *qrm;
+    c.filterHz = *filter;
+    if (parser.isSet(QStringLiteral("qsb"))) {
+        const auto qsb = KindOption<band::Fading>(parser, QStringLiteral("qsb"), band::ParseFading,
+                                                  QStringLiteral("slow, fast or flutter"));
+        if (!qsb)
+            return false;
+        c.qsb = *qsb;
+    }
+    if (parser.isSet(QStringLiteral("qrn"))) {
+        const auto qrn = KindOption<band::Static>(parser, QStringLiteral("qrn"), band::ParseStatic,
+                                                  QStringLiteral("light or heavy"));
+        if (!qrn)
+            return false;
+        c.qrn = *qrn;
+    }
+    if (parser.isSet(QStringLiteral("seed"))) {
+        bool ok = false;
+        settings.seed = parser.value(QStringLiteral("seed")).toULongLong(&ok);
+        if (!ok) {
+            Say(kExitUsage, QStringLiteral("--seed takes a whole number from 0 to %1, not \"%2\"")
+                                .arg(std::numeric_limits<std::uint64_t>::max())
+                                .arg(parser.value(QStringLiteral("seed"))));
+            return false;
+        }
+    } else {
+        // Each file of a set sounds another band; --seed makes one again.
+        settings.seed = std::random_device{}();
+    }
+    return true;
+}
+
 QString CreateError(const QString& path, const char* reason) {
     return QStringLiteral("Cannot create file \"%1\". %2")
         .arg(QFileInfo(path).absoluteFilePath(), QString::fromUtf8(reason));
@@ -77,7 +149,9 @@ int Run() {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Morse-code trainer. Without options it opens its window; with --export it writes the "
-        "Morse sound of a text to a sound file, as Start would sound it, without a window."));
+        "Morse sound of a text to a sound file, as Start would sound it, without a window; with "
+        "any of --snr, --qsb, --qrm, --qrn, --filter and --seed, as a receiver would hear it on "
+        "the air."));
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addOptions({
@@ -110,6 +184,36 @@ int Run() {
              .arg(kDefaultRate)
              .arg(Mp3Rates()),
          QStringLiteral("hz")},
+        {QStringLiteral("snr"),
+         QStringLiteral("On the air: the signal-to-noise ratio in dB, the keyed signal's power "
+                        "over the noise's in 2500 Hz, %1 to %2 (default %3 when another of the "
+                        "options below is given).")
+             .arg(band::kMinSnrDb)
+             .arg(band::kMaxSnrDb)
+             .arg(kDefaultSnrDb),
+         QStringLiteral("db")},
+        {QStringLiteral("qsb"),
+         QStringLiteral("Fading: slow (%1 Hz), fast (%2 Hz) or flutter (%3 Hz).")
+             .arg(band::FadingBandwidthHz(band::Fading::Slow))
+             .arg(band::FadingBandwidthHz(band::Fading::Fast))
+             .arg(band::FadingBandwidthHz(band::Fading::Flutter)),
+         QStringLiteral("kind")},
+        {QStringLiteral("qrm"),
+         QStringLiteral("Other stations calling near the tone, 0 to %1 (default 0).")
+             .arg(band::kMostQrm),
+         QStringLiteral("n")},
+        {QStringLiteral("qrn"), QStringLiteral("Static: light or heavy."), QStringLiteral("kind")},
+        {QStringLiteral("filter"),
+         QStringLiteral("The receive filter's width in Hz around the tone, %1 to %2 (default "
+                        "%3).")
+             .arg(band::kMinFilterHz)
+             .arg(band::kMaxFilterHz)
+             .arg(band::kDefaultFilterHz),
+         QStringLiteral("hz")},
+        {QStringLiteral("seed"),
+         QStringLiteral("The seed of the noise, fading, static and other stations: the same "
+                        "seed gives the same sound (default: a new one each time)."),
+         QStringLiteral("n")},
     });
     // Shown together in the usage line as "[--export in out]".
     parser.addPositionalArgument(QStringLiteral("in"), QStringLiteral("The text file to export."),
@@ -124,8 +228,8 @@ int Run() {
     if (parser.isSet(QStringLiteral("version")))
         parser.showVersion();
     if (!parser.isSet(QStringLiteral("export")))
-        return Say(kExitUsage,
-                   QStringLiteral("--dot, --wpm, --tone and --rate go with --export in out"));
+        return Say(kExitUsage, QStringLiteral("--dot, --wpm, --tone, --rate and the band's options "
+                                              "go with --export in out"));
     const QStringList files = parser.positionalArguments();
     if (files.size() != 2)
         return Say(kExitUsage, QStringLiteral("--export takes two files, in and out"));
@@ -148,6 +252,9 @@ int Run() {
     const auto type = audio::SoundFileTypeOf(QFile::encodeName(out).toStdString());
     if (!type)
         return Say(kExitUsage, CreateError(out, audio::kUnknownSoundFileType));
+    ExportSettings settings = StartupExportSettings(*dot, *tone);
+    if (!ReadBand(parser, settings))
+        return kExitUsage;
     if (!audio::SoundFileTakesRate(*type, *rate))
         return Say(kExitUsage, QStringLiteral("--rate for an MP3 file takes %1, not \"%2\"")
                                    .arg(Mp3Rates(), parser.value(QStringLiteral("rate"))));
@@ -162,7 +269,6 @@ int Run() {
             const QString path = QFileInfo(in).absoluteFilePath();
             return Say(kExitFailed, message.contains(path) ? message : path + ": " + message);
         }
-        ExportSettings settings = StartupExportSettings(*dot, *tone);
         ExportSoundFile(std::move(text), settings, QFile::encodeName(out).toStdString(), *rate);
     } catch (const ExportRefused& e) {
         return Say(kExitFailed,

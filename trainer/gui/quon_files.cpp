@@ -111,7 +111,7 @@ void TFKelvo::MFExportSoundClick() {
     runDialog_(exportDialog(), [this](const QString& path) {
         ExportDialog1->selectFile(path); // offered again next time
         // The export sounds copies: the window's keyer, layout, text and player stay its own.
-        ExportSettings settings{keyer_.state(), currentLayout(), std::nullopt};
+        ExportSettings settings{keyer_.state(), currentLayout(), std::nullopt, {}, 0};
         if (settings.keyer.SoundCardMode != 0)
             settings.player = timeline().player();
         export_ = ExportRunner::Start(

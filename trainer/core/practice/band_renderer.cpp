@@ -3,17 +3,13 @@
 
 #include "band/band_model.h"
 #include "band/keying_style.h"
+#include "band/other_station_texts.h"
 
 namespace kelvo {
 
 namespace {
 
 enum Part : std::uint64_t { kBand = 1, kKeying };
-
-// What other stations send until QSO texts give them their own.
-std::u32string PlaceholderText(std::size_t) {
-    return U"CQ CQ CQ DE DL2XY DL2XY K";
-}
 
 } // namespace
 
@@ -23,7 +19,7 @@ BandRenderer::BandRenderer(const band::BandConditions& conditions, int toneHz, i
       model_(std::make_unique<band::BandModel>(
           band::SetupFor(conditions, toneHz, sampleRate,
                          band::RandomSource::PartSeed(seed, kBand)),
-          PlaceholderText)),
+          band::OtherStationTexts(seed))),
       keying_(std::make_unique<band::RandomSource>(band::RandomSource::PartSeed(seed, kKeying))),
       sampleRate_(sampleRate) {}
 

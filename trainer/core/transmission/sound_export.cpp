@@ -1,6 +1,9 @@
 // Exporting a text's Morse sound to a file: the transmission's walk on a timeline of its own.
 #include "transmission/sound_export.h"
 
+#include "band/band_sink.h"
+#include "band/other_station_texts.h"
+
 #include "audio/pipelined_sink.h"
 #include "audio/recording_sink.h"
 #include "audio/sound_file_sink.h"
@@ -12,7 +15,7 @@ ExportSettings StartupExportSettings(int tempoPosition, int tonePosition) {
     audio::SoundTimeline timeline(unused);
     Keyer keyer(timeline, timeline.player());
     keyer.SetStartupValues();
-    ExportSettings settings{keyer.state(), Layout::Lat, std::nullopt};
+    ExportSettings settings{keyer.state(), Layout::Lat, std::nullopt, {}, 0};
     settings.keyer.DotTime = tempoPosition; // SBTempoChange
     settings.keyer.ToneFreq = tonePosition; // SBToneChange in speaker mode
     settings.keyer.ShowSigns = 1;
@@ -20,9 +23,10 @@ ExportSettings StartupExportSettings(int tempoPosition, int tonePosition) {
 }
 
 SoundExport::SoundExport(std::u32string walkedText, const ExportSettings& settings,
-                         audio::AudioSink& sink, ExportProgress* progress)
+                         audio::AudioSink& sink, ExportProgress* progress,
+                         band::KeyingTap::Listener onMark)
     : text_(std::move(walkedText)), layout_(settings.layout), timeline_(sink),
-      keyer_(timeline_, timeline_.player()), actions_(keyer_, *this), transmission_(keyer_, *this),
+      tap_(timeline_, std::move(onMark)), keyer_(tap_, timeline_.player()), actions_(keyer_, *this), transmission_(keyer_, *this),
       progress_(progress) {
     if (text_.size() < 2)
         text_ = U"\r\n"; // an empty text is one empty line
@@ -67,7 +71,17 @@ void ExportSoundFile(std::u32string walkedText, const ExportSettings& settings,
     {
         // Encoding takes most of the time: it runs beside the rendering, on another core.
         audio::PipelinedSink encoder(file);
-        SoundExport(std::move(walkedText), settings, encoder, progress).Run();
+        if (settings.band.on) {
+            band::BandSink onAir(encoder, std::make_unique<band::BandModel>(
+                                              band::SetupFor(settings.band, settings.keyer.ToneFreq,
+                                                             sampleRate, settings.seed),
+                                              band::OtherStationTexts(settings.seed)));
+            SoundExport(std::move(walkedText), settings, onAir, progress,
+                        [&onAir](const band::KeyedMark& mark) { onAir.Key(mark); })
+                .Run();
+        } else {
+            SoundExport(std::move(walkedText), settings, encoder, progress).Run();
+        }
         encoder.finish();
     }
     if (progress && progress->cancelled)

@@ -1,6 +1,8 @@
 // Exporting a text's Morse sound to a file: the transmission's walk on a timeline of its own.
 #pragma once
 
+#include "band/band_conditions.h"
+#include "band/keying_tap.h"
 #include "code/code_book.h"
 #include "code/keyer.h"
 #include "transmission/keyboard_actions.h"
@@ -10,6 +12,7 @@
 #include "audio/wave_player.h"
 
 #include <atomic>
+#include <cstdint>
 #include <cstddef>
 #include <optional>
 #include <stdexcept>
@@ -23,6 +26,9 @@ struct ExportSettings {
     KeyerState keyer;
     Layout layout = Layout::Lat;
     std::optional<audio::WavePlayer> player;
+    // On the air: the sound a receiver puts out under these conditions, from the seed.
+    band::BandConditions band;
+    std::uint64_t seed = 0;
 };
 
 // The start-up values with a tempo and a tone as the bars would set them in speaker mode.
@@ -51,8 +57,9 @@ struct ExportRefused : std::runtime_error {
 class SoundExport : private KeyboardHost, private TransmissionHost {
 public:
     // walkedText: the lines of the text, each followed by CR LF.
+    // onMark: told where the key goes down, before it sounds.
     SoundExport(std::u32string walkedText, const ExportSettings& settings, audio::AudioSink& sink,
-                ExportProgress* progress = nullptr);
+                ExportProgress* progress = nullptr, band::KeyingTap::Listener onMark = {});
 
     // Throws ExportRefused, ExportCancelled, or the error of a sign or of the sink.
     void Run();
@@ -74,6 +81,7 @@ private:
     std::u32string text_;
     Layout layout_;
     audio::SoundTimeline timeline_;
+    band::KeyingTap tap_;
     Keyer keyer_;
     KeyboardActions actions_;
     Transmission transmission_;
@@ -82,7 +90,8 @@ private:
 };
 
 // Exports the text into a sound file whose type its extension names (.wav, .flac, .ogg,
-// .mp3), at `sampleRate`. The file appears under its name only when all went well.
+// .mp3), at `sampleRate`, clean or, with band conditions on, as a receiver hears it. The
+// file appears under its name only when all went well.
 void ExportSoundFile(std::u32string walkedText, const ExportSettings& settings,
                      const std::string& path, int sampleRate, ExportProgress* progress = nullptr);
 
