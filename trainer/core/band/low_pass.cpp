@@ -1,4 +1,4 @@
-// A Butterworth low-pass for complex samples, designed and run by liquid-dsp.
+// A Butterworth low-pass for complex samples, designed by liquid-dsp.
 #include "band/low_pass.h"
 
 #include <complex> // before liquid.h, so its complex type is std::complex
@@ -8,35 +8,17 @@
 
 namespace kelvo::band {
 
-struct LowPass::Design {
-    iirfilt_crcf filter = nullptr;
-    ~Design() {
-        if (filter)
-            iirfilt_crcf_destroy(filter);
-    }
-};
-
-LowPass::LowPass(unsigned order, double cutoff) : design_(std::make_unique<Design>()) {
-    design_->filter = iirfilt_crcf_create_prototype(LIQUID_IIRDES_BUTTER, LIQUID_IIRDES_LOWPASS,
-                                                    LIQUID_IIRDES_SOS, order,
-                                                    static_cast<float>(cutoff), 0, 1, 60);
-    if (!design_->filter)
+LowPass::LowPass(unsigned order, double cutoff) {
+    const unsigned n = (order + 1) / 2;
+    std::vector<float> b(3 * n), a(3 * n);
+    if (liquid_iirdes(LIQUID_IIRDES_BUTTER, LIQUID_IIRDES_LOWPASS, LIQUID_IIRDES_SOS, order,
+                      static_cast<float>(cutoff), 0, 1, 60, b.data(), a.data()) != 0)
         throw std::invalid_argument("no low-pass of that cut-off");
-}
-
-LowPass::~LowPass() = default;
-LowPass::LowPass(LowPass&&) noexcept = default;
-LowPass& LowPass::operator=(LowPass&&) noexcept = default;
-
-std::complex<float> LowPass::Filter(std::complex<float> x) {
-    std::complex<float> y;
-    iirfilt_crcf_execute(design_->filter, x, &y);
-    return y;
-}
-
-void LowPass::Filter(std::span<std::complex<float>> samples) {
-    iirfilt_crcf_execute_block(design_->filter, samples.data(),
-                               static_cast<unsigned>(samples.size()), samples.data());
+    for (unsigned i = 0; i < n; ++i) {
+        const float a0 = a[3 * i];
+        sections_.push_back({b[3 * i] / a0, b[3 * i + 1] / a0, b[3 * i + 2] / a0,
+                             a[3 * i + 1] / a0, a[3 * i + 2] / a0, {}, {}});
+    }
 }
 
 double LowPass::NoiseGain(unsigned order, double cutoff) {

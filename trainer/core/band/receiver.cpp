@@ -39,12 +39,13 @@ void Receiver::Render(std::span<std::complex<float>> baseband, std::span<float> 
         std::polar(1.0, 2 * std::numbers::pi * static_cast<double>(cycle) / rate_);
     const std::complex<double> turn = std::polar(1.0, 2 * std::numbers::pi * tone_ / rate_);
     for (std::size_t i = 0; i < baseband.size(); ++i) {
-        const float gain = agc_ ? agc_->Gain(std::abs(baseband[i])) : 1.0f;
+        const float gain = agc_ ? agc_->Gain(std::sqrt(std::norm(baseband[i]))) : 1.0f;
         const std::complex<float> y = std::exchange(delayed_[next_], baseband[i]);
         next_ = next_ + 1 == delayed_.size() ? 0 : next_ + 1;
         out[i] = audio::kToneLevel * gain *
                  (y.real() * static_cast<float>(osc.real()) - y.imag() * static_cast<float>(osc.imag()));
-        osc *= turn;
+        osc = {osc.real() * turn.real() - osc.imag() * turn.imag(),
+               osc.real() * turn.imag() + osc.imag() * turn.real()};
     }
 }
 

@@ -9,6 +9,16 @@
 
 namespace kelvo::band {
 
+namespace {
+
+// Complex products written out: the library's operator* checks for infinities through a
+// function call on every sample, which made the band render at half the speed.
+template <typename T> std::complex<T> Times(std::complex<T> a, std::complex<T> b) {
+    return {a.real() * b.real() - a.imag() * b.imag(), a.real() * b.imag() + a.imag() * b.real()};
+}
+
+} // namespace
+
 Station::Station(const StationSignal& signal, int sampleRate, std::uint64_t seed)
     : signal_(signal), rate_(sampleRate),
       amplitude_(static_cast<float>(std::pow(10.0, signal.levelDb / 20))),
@@ -85,13 +95,13 @@ void Station::AddTo(std::span<std::complex<float>> out, std::int64_t first) {
                                     std::complex<float>(static_cast<float>(phasor.real()),
                                                         static_cast<float>(phasor.imag()));
             if (fader_)
-                v *= gains[k];
+                v = Times(v, gains[k]);
             out[k] += v;
             if (chirp > 1e-6) {
-                phasor *= rotate * std::polar(1.0, chirp);
+                phasor = Times(phasor, Times(rotate, std::polar(1.0, chirp)));
                 chirp *= chirpDecay;
             } else {
-                phasor *= rotate;
+                phasor = Times(phasor, rotate);
             }
         }
     }
