@@ -3,6 +3,7 @@
 # xdotool, the trainer's sound recorded by SDL's disk driver and checked to the sample.
 #   kelvo_e2e.sh trainer KELVO CHECK SCRATCH_PARENT
 #   kelvo_e2e.sh practice KELVO CHECK SCRATCH_PARENT
+#   kelvo_e2e.sh band KELVO CHECK SCRATCH_PARENT      (a practice run on the air, decoded)
 #   kelvo_e2e.sh unsaved KELVO CHECK SCRATCH_PARENT   (a practice run with nothing typed)
 #   kelvo_e2e.sh stop KELVO CHECK SCRATCH_PARENT   (Escape and the close request; needs
 #                                                  KELVO_SEND_CLOSE, the close request sender)
@@ -23,8 +24,8 @@ mode=${1:-}
 subject=${2:-}
 check=${3:-}
 scratch_parent=${4:-}
-if [[ ! $mode =~ ^(trainer|practice|unsaved|stop|random|sending|paddles|setup|package)$ || -z $subject || -z $check || -z $scratch_parent ]]; then
-    echo "usage: $0 trainer|practice|unsaved|stop|random|sending|paddles|setup|package KELVO|PAYLOAD_FOLDER|KELVO_DEB CHECK SCRATCH_PARENT" >&2
+if [[ ! $mode =~ ^(trainer|practice|band|unsaved|stop|random|sending|paddles|setup|package)$ || -z $subject || -z $check || -z $scratch_parent ]]; then
+    echo "usage: $0 trainer|practice|band|unsaved|stop|random|sending|paddles|setup|package KELVO|PAYLOAD_FOLDER|KELVO_DEB CHECK SCRATCH_PARENT" >&2
     exit 2
 fi
 
@@ -394,6 +395,40 @@ run_unsaved() {
     IFS=$'\t' read -r _ _ _ _ _ _ copied _ <<<"$(tail -n1 "$history")"
     [[ $copied == "$copy" ]] || fail "the added line is not the typed run's: copied '$copied'"
     exit_trainer "$window" "$pid"
+}
+
+# A copy practice run on the air: +10 dB in 2500 Hz with slow fading, ten groups. A decoder
+# we did not write copies the recording; it must get 95 % of the groups the history says
+# were sent. Fading that drops to the noise now and then costs it characters a listener
+# would still copy, so the fade is a partial one (a depth of 30 %): multimon-ng copies the
+# same band with a full Rayleigh fade at 77-91 %.
+run_practice_band() {
+    local kelvo=$1 recording=$scratch/band.raw window pid
+    local history=$XDG_DATA_HOME/kelvo/practice.tsv
+    open_practice "$kelvo" "$recording" 10
+    # The "Band conditions" page: its QSB "Slow" at a depth of 30 %; the S/N stays at its
+    # +10 dB. Changing a detail turns the band on ("Custom").
+    xdotool key ctrl+Tab ctrl+Tab
+    xdotool key alt+q Down
+    xdotool key alt+e ctrl+a type 30
+    xdotool key Tab
+    xdotool key ctrl+shift+Tab ctrl+shift+Tab
+    xdotool key alt+g Tab Tab Tab
+    sounding "$recording" 120 start_and_type "x"
+    xdotool key Return
+    for _ in $(seq 100); do
+        [[ -s $history ]] && break
+        sleep 0.1
+    done
+    local record sent conditions
+    record=$(tail -n1 "$history" 2>/dev/null)
+    echo "practice record: $record"
+    IFS=$'\t' read -r _ _ _ _ _ sent _ _ conditions <<<"$record"
+    [[ $conditions == "S/N +10 dB in 2500 Hz, QSB slow 30%, filter 500 Hz" ]] ||
+        fail "the run's conditions are '$conditions'"
+    exit_trainer "$window" "$pid"
+    python3 "$(dirname "$0")/copy_by_decoder.py" "$recording" "$sent" 0.95 ||
+        fail "the decoder copied less than 95 % of the run"
 }
 
 # --- stopping a run, closing the window ---------------------------------------------------
@@ -766,6 +801,7 @@ run_package() {
 case $mode in
 trainer) run_trainer "$subject" ;;
 practice) run_practice "$subject" ;;
+band) run_practice_band "$subject" ;;
 unsaved) run_unsaved "$subject" ;;
 stop) run_stop "$subject" ;;
 random) run_random "$subject" ;;
