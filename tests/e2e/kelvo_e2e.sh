@@ -329,9 +329,10 @@ open_practice() {
     practice=$(wait_window "Copy practice" "$pid") || fail "no practice window"
     # Clear of the main window, whose menu ends the run below.
     xdotool windowmove "$practice" 420 390 windowfocus --sync "$practice"
-    # The groups (Alt+G goes to "Groups"), then Tab to "Spacing", the check box and "Start".
+    # The groups (Alt+G goes to "Groups"), then Tab to "Spacing", "Band", "S/N ladder", the
+    # check box and "Start".
     xdotool key alt+g ctrl+a type "$3"
-    xdotool key Tab Tab Tab
+    xdotool key Tab Tab Tab Tab Tab
 }
 
 run_practice() {
@@ -378,7 +379,7 @@ run_unsaved() {
     xdotool key Return # checks the empty copy: the groups show, nothing is saved
 
     # Another run, with a copy: its line shows that the Return above has been handled.
-    xdotool key alt+g Tab Tab Tab
+    xdotool key alt+g Tab Tab Tab Tab Tab
     sounding "$recording" 60 start_and_type "$copy"
     xdotool key Return
     for _ in $(seq 100); do
