@@ -119,7 +119,7 @@ TFPractice::TFPractice(PracticeHost& main)
     SettingsChange();
     setRunning(false);
     LState->setText(QStringLiteral("Press \"Start\" and type the groups as you hear them."));
-    resize(600, 560);
+    resize(600, 600); // room for the third chart
     ApplyPracticeAccessibility(*this);
 }
 

@@ -11,9 +11,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QSpinBox>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <vector>
 
 namespace kelvo {
 
@@ -42,8 +46,6 @@ void TFPractice::buildBandPage(QWidget* page) {
                                   "These apply when \"Band\" on the practice page is not Off, "
                                   "and to the S/N ladder."));
     layout->addWidget(intro);
-    auto* grid = new QGridLayout;
-    layout->addLayout(grid);
 
     SESnr = new SnrSpinBox(page);
     SESnr->setObjectName(QStringLiteral("SESnr"));
@@ -85,18 +87,49 @@ void TFPractice::buildBandPage(QWidget* page) {
     CBClicks->setObjectName(QStringLiteral("CBClicks"));
     CBClicks->setToolTip(QStringLiteral("Hard edges on every element"));
 
-    SettingsRows rows(page, grid);
-    rows.add(QStringLiteral("S/&N"), SESnr, LLadder);
-    rows.add(QStringLiteral("&QSB"), CBQsb);
-    rows.add(QStringLiteral("QSB d&epth"), SEQsbDepth);
-    rows.add(QStringLiteral("QR&M"), SEQrm);
-    rows.add(QStringLiteral("Q&RN"), CBQrn);
-    rows.add(QStringLiteral("Receive &filter"), SEFilter);
-    rows.add(QStringLiteral("&Keying"), CBKeying);
-    rows.add(QStringLiteral("&Variation"), SEVariation);
-    rows.add(QStringLiteral("C&hirp"), SEChirp);
-    grid->addWidget(CBClicks, rows.count(), 1, 1, 2);
-    grid->setColumnStretch(2, 1);
+    // Three groups, as a radio amateur thinks of them: the band, the receiver, the station
+    // sending. A setting that goes with another sits beside it.
+    std::vector<QGridLayout*> grids;
+    int widestCaption = 0;
+    auto group = [&](const QString& title, const char* name) {
+        auto* box = new QGroupBox(title, page);
+        box->setObjectName(QString::fromLatin1(name));
+        auto* grid = new QGridLayout(box);
+        grid->setColumnStretch(4, 1);
+        layout->addWidget(box);
+        grids.push_back(grid);
+        return grid;
+    };
+    auto row = [&](QGridLayout* grid, const QString& caption, QWidget* control,
+                   const QString& besideCaption = QString(), QWidget* beside = nullptr) {
+        const int at = grid->count() == 0 ? 0 : grid->rowCount(); // an empty grid has one row
+        auto* label = new QLabel(caption, page);
+        label->setBuddy(control);
+        widestCaption = std::max(widestCaption, label->sizeHint().width());
+        grid->addWidget(label, at, 0);
+        grid->addWidget(control, at, 1);
+        if (!beside)
+            return;
+        auto* besideLabel = new QLabel(besideCaption, page);
+        besideLabel->setBuddy(beside);
+        grid->addWidget(besideLabel, at, 2);
+        grid->addWidget(beside, at, 3);
+    };
+    QGridLayout* onTheAir = group(QStringLiteral("On the air"), "GBand");
+    row(onTheAir, QStringLiteral("S/&N"), SESnr);
+    onTheAir->addWidget(LLadder, 0, 2, 1, 3);
+    row(onTheAir, QStringLiteral("&QSB"), CBQsb, QStringLiteral("d&epth"), SEQsbDepth);
+    row(onTheAir, QStringLiteral("QR&M"), SEQrm);
+    row(onTheAir, QStringLiteral("Q&RN"), CBQrn);
+    QGridLayout* receiver = group(QStringLiteral("Receiver"), "GReceiver");
+    row(receiver, QStringLiteral("&Filter"), SEFilter);
+    QGridLayout* station = group(QStringLiteral("The station sending"), "GStation");
+    row(station, QStringLiteral("&Keying"), CBKeying, QStringLiteral("&variation"), SEVariation);
+    row(station, QStringLiteral("C&hirp"), SEChirp);
+    station->addWidget(CBClicks, station->rowCount(), 1, 1, 3);
+    // The groups' controls in one column.
+    for (QGridLayout* grid : grids)
+        grid->setColumnMinimumWidth(0, widestCaption);
     layout->addStretch(1);
 
     showBandDetails(band::DetailsFor(band::kChoiceOff, band::BandConditions{}));
