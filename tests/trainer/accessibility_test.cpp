@@ -304,9 +304,9 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(p));
         p->CBSet->setFocus();
         // Stop and Check wait for a run; the rest, in order, by Tab presses.
-        QWidget* const order[] = {p->CBSet,    p->SELesson, p->SEGroups, p->CBSpacing,
-                                  p->CBBand,   p->CBLadder, p->CBWeak,   p->BStart,
-                                  p->ECopy,    p->RResult,  p->TMissed};
+        QWidget* const order[] = {p->CBSet,  p->SELesson, p->SEGroups, p->CBSpacing,
+                                  p->CBBand, p->CBLadder, p->CBWeak,   p->BStart,
+                                  p->ECopy,  p->RResult,  p->TMissed};
         for (QWidget* expected : order) {
             QWidget* focused = QApplication::focusWidget();
             QVERIFY2(focused == expected || expected->isAncestorOf(focused),
@@ -317,7 +317,7 @@ private slots:
         // keying that varies.
         p->Pages->setCurrentIndex(2);
         p->SESnr->setFocus();
-        QWidget* const details[] = {p->SESnr,   p->CBQsb,    p->SEQrm,   p->CBQrn,
+        QWidget* const details[] = {p->SESnr,    p->CBQsb,    p->SEQrm,   p->CBQrn,
                                     p->SEFilter, p->CBKeying, p->SEChirp, p->CBClicks};
         for (QWidget* expected : details) {
             QWidget* focused = QApplication::focusWidget();
@@ -334,12 +334,18 @@ private slots:
         const struct {
             QWidget* control;
             const char* name;
-        } kNames[] = {{p->CBBand, "Band"},         {p->CBLadder, "S/N ladder"},
-                      {p->SESnr, "S/N"},           {p->CBQsb, "QSB"},
-                      {p->SEQsbDepth, "QSB depth"}, {p->SEQrm, "QRM"},
-                      {p->CBQrn, "QRN"},           {p->SEFilter, "Receive filter"},
-                      {p->CBKeying, "Keying"},     {p->SEVariation, "Variation"},
-                      {p->SEChirp, "Chirp"},       {p->CBClicks, "Key clicks"}};
+        } kNames[] = {{p->CBBand, "Band"},
+                      {p->CBLadder, "S/N ladder"},
+                      {p->SESnr, "S/N"},
+                      {p->CBQsb, "QSB"},
+                      {p->SEQsbDepth, "QSB depth"},
+                      {p->SEQrm, "QRM"},
+                      {p->CBQrn, "QRN"},
+                      {p->SEFilter, "Receive filter"},
+                      {p->CBKeying, "Keying"},
+                      {p->SEVariation, "Variation"},
+                      {p->SEChirp, "Chirp"},
+                      {p->CBClicks, "Key clicks"}};
         // On Linux a combo box is spoken by its current text, its label by relation; the
         // name it is given is for the other bridges.
         for (const auto& c : kNames) {

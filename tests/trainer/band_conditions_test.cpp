@@ -72,22 +72,22 @@ TEST(BandConditions, DescriptionsRoundTrip) {
 
 TEST(BandConditions, WhatIsNotADescriptionIsRefused) {
     const std::string snr = "S/N +10 dB in 2500 Hz";
-    for (const std::string& text : {
-             std::string(), std::string("off"), std::string("OFF"), std::string(" Off"),
-             std::string("S/N +10 dB"), std::string("S/N +10 dB in 500 Hz"),
-             std::string("S/N 10.5 dB in 2500 Hz"), std::string("S/N +31 dB in 2500 Hz"),
-             std::string("S/N -16 dB in 2500 Hz"), std::string("S/N +-5 dB in 2500 Hz"),
-             std::string("S/N + dB in 2500 Hz"), std::string("QRM 2"), // the S/N comes first
-             std::string("QRM 2, ") + snr, snr + ", ", snr + ",QRM 2", snr + ", , QRM 2",
-             snr + ", QSB off 100%", snr + ", QSB slow", snr + ", QSB slow 101%",
-             snr + ", QSB slow -1%", snr + ", QSB gentle 50%", snr + ", QRM 0", snr + ", QRM 4",
-             snr + ", QRM two", snr + ", QRN off", snr + ", QRN medium", snr + ", filter 99 Hz",
-             snr + ", filter 1001 Hz", snr + ", filter 500", snr + ", keying exact 20%",
-             snr + ", keying human 51%", snr + ", keying human", snr + ", chirp 0 Hz",
-             snr + ", chirp 201 Hz", snr + ", clicks please", snr + ", unknown",
-             // Given twice, an item has no one value.
-             snr + ", " + snr, snr + ", QRM 1, QRM 2", snr + ", clicks, clicks",
-             snr + ", filter 500 Hz, filter 600 Hz"})
+    for (const std::string& text :
+         {std::string(), std::string("off"), std::string("OFF"), std::string(" Off"),
+          std::string("S/N +10 dB"), std::string("S/N +10 dB in 500 Hz"),
+          std::string("S/N 10.5 dB in 2500 Hz"), std::string("S/N +31 dB in 2500 Hz"),
+          std::string("S/N -16 dB in 2500 Hz"), std::string("S/N +-5 dB in 2500 Hz"),
+          std::string("S/N + dB in 2500 Hz"), std::string("QRM 2"), // the S/N comes first
+          std::string("QRM 2, ") + snr, snr + ", ", snr + ",QRM 2", snr + ", , QRM 2",
+          snr + ", QSB off 100%", snr + ", QSB slow", snr + ", QSB slow 101%",
+          snr + ", QSB slow -1%", snr + ", QSB gentle 50%", snr + ", QRM 0", snr + ", QRM 4",
+          snr + ", QRM two", snr + ", QRN off", snr + ", QRN medium", snr + ", filter 99 Hz",
+          snr + ", filter 1001 Hz", snr + ", filter 500", snr + ", keying exact 20%",
+          snr + ", keying human 51%", snr + ", keying human", snr + ", chirp 0 Hz",
+          snr + ", chirp 201 Hz", snr + ", clicks please", snr + ", unknown",
+          // Given twice, an item has no one value.
+          snr + ", " + snr, snr + ", QRM 1, QRM 2", snr + ", clicks, clicks",
+          snr + ", filter 500 Hz, filter 600 Hz"})
         EXPECT_FALSE(ParseConditions(text)) << '"' << text << '"';
 }
 
@@ -99,8 +99,8 @@ TEST(BandConditions, PresetsAreNamedWhateverDoesNotSound) {
         EXPECT_EQ(PresetName(BandPresets()[i].conditions), names[i]);
     }
     BandConditions quiet = BandPresets()[0].conditions;
-    quiet.qsbDepth = 20;          // no fading: its depth does not sound
-    quiet.keying.variation = 5;   // exact keying: no variation sounds
+    quiet.qsbDepth = 20;        // no fading: its depth does not sound
+    quiet.keying.variation = 5; // exact keying: no variation sounds
     EXPECT_EQ(PresetName(quiet), "Quiet band");
     quiet.filterHz = 550;
     EXPECT_FALSE(PresetName(quiet));

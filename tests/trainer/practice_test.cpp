@@ -525,8 +525,9 @@ TEST(PracticeHistoryFile, ConditionsAndTheLadderRoundTrip) {
         AppendRecord(path, *r);
 
     const std::string text = ReadAll(path);
-    EXPECT_EQ(text.substr(0, text.find('\n')),
-              "time\tset\tcharacter wpm\teffective wpm\tgroups\tsent\tcopied\taccuracy\tconditions");
+    EXPECT_EQ(
+        text.substr(0, text.find('\n')),
+        "time\tset\tcharacter wpm\teffective wpm\tgroups\tsent\tcopied\taccuracy\tconditions");
     EXPECT_NE(text.find("\t100.0\tOff\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\tS/N +12 dB in 2500 Hz, QSB slow 50%, QRM 3, filter 500 Hz, keying "
                         "human 20%\n"),

@@ -164,7 +164,7 @@ private:
     // The band's controls a learner can change while no run sounds (the depth of no fading
     // and the variation of exact keying aside).
     QList<QWidget*> bandControls() const {
-        return {p->CBBand, p->CBLadder, p->SESnr,   p->CBQsb,     p->SEQrm,
+        return {p->CBBand, p->CBLadder, p->SESnr,    p->CBQsb,   p->SEQrm,
                 p->CBQrn,  p->SEFilter, p->CBKeying, p->SEChirp, p->CBClicks};
     }
 
@@ -609,8 +609,9 @@ private slots:
             QVERIFY(p->LLadder->text().contains(next));
             chart.push_back(step.snr);
         }
-        QVERIFY2(ReadBytes(historyPath()).contains("\tS/N ladder, S/N +6 dB in 2500 Hz, filter "
-                                                   "500 Hz\n"),
+        QVERIFY2(ReadBytes(historyPath())
+                     .contains("\tS/N ladder, S/N +6 dB in 2500 Hz, filter "
+                               "500 Hz\n"),
                  ReadBytes(historyPath()).constData());
         QCOMPARE(p->ChartSnr->runs(), chart);
         QCOMPARE(p->LThreshold->text(), QStringLiteral("S/N threshold: about +4 dB in 2500 Hz "
@@ -652,8 +653,9 @@ private slots:
     void aHistoryFromBeforeConditionsReadsInFull() {
         QFile::remove(historyPath());
         QDir().mkpath(QFileInfo(historyPath()).path());
-        QVERIFY(QFile::copy(QStringLiteral(KELVO_TEST_DATA "/history/practice_before_conditions.tsv"),
-                            historyPath()));
+        QVERIFY(
+            QFile::copy(QStringLiteral(KELVO_TEST_DATA "/history/practice_before_conditions.tsv"),
+                        historyPath()));
         p->SELesson->setValue(2);
         QCOMPARE(p->ChartRuns->runs(), std::vector<double>{90.0});
         QVERIFY2(p->LProgressNote->text().isEmpty(), qPrintable(p->LProgressNote->text()));

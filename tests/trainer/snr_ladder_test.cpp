@@ -9,7 +9,8 @@ namespace {
 const PracticeSelection kLat{PracticeSet::Lat, 0};
 const PracticeSelection kLesson3{PracticeSet::Lat, 3};
 
-PracticeRecord LadderRun(PracticeSelection selection, int snr, double accuracy, bool ladder = true) {
+PracticeRecord LadderRun(PracticeSelection selection, int snr, double accuracy,
+                         bool ladder = true) {
     PracticeRecord r;
     r.time = "2026-12-16T01:30:00Z";
     r.selection = selection;
@@ -29,10 +30,10 @@ TEST(SnrLadder, StepsDownAfterAGoodCopyAndUpAfterAPoorOne) {
         double accuracy;
         int next;
     } kCases[] = {
-        {10, 90.0, 8},   {10, 100.0, 8},  {10, 89.9, 12}, {10, 0.0, 12},
-        {0, 95.0, -2},   {-13, 95.0, -15}, // to the floor
-        {-14, 95.0, -15}, {-15, 100.0, -15}, // held there
-        {28, 50.0, 30},  {29, 50.0, 30},  {30, 10.0, 30}, // held at the top
+        {10, 90.0, 8},    {10, 100.0, 8},    {10, 89.9, 12},
+        {10, 0.0, 12},    {0, 95.0, -2},     {-13, 95.0, -15}, // to the floor
+        {-14, 95.0, -15}, {-15, 100.0, -15},                   // held there
+        {28, 50.0, 30},   {29, 50.0, 30},    {30, 10.0, 30},   // held at the top
         {-15, 10.0, -13},
     };
     for (const auto& c : kCases)
@@ -65,7 +66,7 @@ TEST(SnrLadder, ThresholdIsTheMeanOfTheLastSixLadderRuns) {
     std::vector<PracticeRecord> h;
     for (int snr : {20, 18, 16, 14, 12})
         h.push_back(LadderRun(kLat, snr, 95));
-    h.push_back(LadderRun(kLesson3, -15, 95)); // another selection
+    h.push_back(LadderRun(kLesson3, -15, 95));    // another selection
     h.push_back(LadderRun(kLat, -15, 95, false)); // not a ladder run
     auto t = LadderThreshold(h, kLat);
     ASSERT_TRUE(t);

@@ -61,7 +61,8 @@ std::string FormatRecord(const PracticeRecord& record) {
 std::optional<PracticeRecord> ParseRecord(std::string_view line) {
     using history::Number;
     const std::vector<std::string_view> f = history::SplitFields(line);
-    if ((f.size() != kFields && f.size() != kFieldsBeforeConditions) || f[0].size() < 10 || f[0].front() < '0' || f[0].front() > '9')
+    if ((f.size() != kFields && f.size() != kFieldsBeforeConditions) || f[0].size() < 10 ||
+        f[0].front() < '0' || f[0].front() > '9')
         return std::nullopt;
     const auto selection = ParseSelection(f[1]);
     const auto characterWpm = Number<double>(f[2]);
@@ -78,8 +79,9 @@ std::optional<PracticeRecord> ParseRecord(std::string_view line) {
         !accuracy || !(*accuracy >= 0 && *accuracy <= 100) || !(*characterWpm > 0) ||
         !(*effectiveWpm > 0))
         return std::nullopt;
-    PracticeRecord record{std::string(f[0]), *selection, *characterWpm, *effectiveWpm, *groups,
-                          *sent, *copied, *accuracy, {}, false};
+    PracticeRecord record{
+        std::string(f[0]), *selection, *characterWpm, *effectiveWpm, *groups, *sent, *copied,
+        *accuracy,         {},         false};
     if (f.size() == kFields && !ParseConditionsField(f[8], record))
         return std::nullopt;
     return record;

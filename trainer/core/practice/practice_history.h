@@ -21,9 +21,9 @@ struct PracticeRecord {
     double characterWpm = 0;
     double effectiveWpm = 0; // the character speed when no spacing was added
     int groups = 0;
-    std::u32string sent;   // the groups with one blank between them
-    std::u32string copied; // as typed, blanks and line breaks made single blanks
-    double accuracy = 0;   // percent
+    std::u32string sent;       // the groups with one blank between them
+    std::u32string copied;     // as typed, blanks and line breaks made single blanks
+    double accuracy = 0;       // percent
     band::BandConditions band; // what the band sounded like; off for a clean run
     bool ladder = false;       // a run of the S/N ladder, which set band.snrDb
 

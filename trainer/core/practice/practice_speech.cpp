@@ -114,8 +114,8 @@ std::string SnrRunsSummary(const std::vector<double>& snrDb) {
     auto text = [](double snr) { return band::SnrText(static_cast<int>(std::lround(snr))); };
     if (snrDb.size() == 1)
         return "S/N over 1 ladder run: " + text(snrDb.front());
-    return "S/N over " + std::to_string(snrDb.size()) + " ladder runs: last " +
-           text(snrDb.back()) + ", lowest " + text(*std::min_element(snrDb.begin(), snrDb.end()));
+    return "S/N over " + std::to_string(snrDb.size()) + " ladder runs: last " + text(snrDb.back()) +
+           ", lowest " + text(*std::min_element(snrDb.begin(), snrDb.end()));
 }
 
 std::vector<TableRow> SnrRows(const std::vector<double>& snrDb) {

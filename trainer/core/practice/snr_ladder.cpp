@@ -42,10 +42,10 @@ std::optional<SnrThreshold> LadderThreshold(const std::vector<PracticeRecord>& h
     if (runs.empty())
         return std::nullopt;
     const std::size_t n = std::min(runs.size(), kThresholdRuns);
-    return SnrThreshold{std::accumulate(runs.end() - static_cast<std::ptrdiff_t>(n), runs.end(),
-                                        0.0) /
-                            static_cast<double>(n),
-                        n};
+    return SnrThreshold{
+        std::accumulate(runs.end() - static_cast<std::ptrdiff_t>(n), runs.end(), 0.0) /
+            static_cast<double>(n),
+        n};
 }
 
 std::string ThresholdText(const SnrThreshold& threshold) {

@@ -329,8 +329,8 @@ void TFPractice::BStartClick() {
     // Off sounds exactly as a clean run, never through the band.
     band_.reset();
     if (runBand_.on)
-        band_ = std::make_unique<BandRenderer>(runBand_, keyer.ToneFreq, renderer_->sampleRate(),
-                                               seed);
+        band_ =
+            std::make_unique<BandRenderer>(runBand_, keyer.ToneFreq, renderer_->sampleRate(), seed);
     signEnds_.clear();
     rendered_ = 0;
     renderedSamples_ = heardSamples_ = 0;

@@ -71,9 +71,9 @@ void TFPractice::buildBandPage(QWidget* page) {
     SEFilter->setSingleStep(50);
     SEFilter->setSuffix(QStringLiteral(" Hz"));
     SEFilter->setToolTip(QStringLiteral("The width of the receiver's filter around the tone"));
-    CBKeying = MakeComboBox(page, "CBKeying",
-                            {QStringLiteral("Exact"), QStringLiteral("Human"),
-                             QStringLiteral("Bug")});
+    CBKeying =
+        MakeComboBox(page, "CBKeying",
+                     {QStringLiteral("Exact"), QStringLiteral("Human"), QStringLiteral("Bug")});
     CBKeying->setToolTip(QStringLiteral("How the station keys: exactly as a keyer, with every "
                                         "length varied as by hand, or as a bug, its dots exact"));
     SEVariation = MakeSpinBox(page, "SEVariation", 0, band::kMostVariation);
@@ -205,9 +205,10 @@ void TFPractice::enableBandControls() {
         w->setEnabled(settable);
     // What the ladder sets, or what does not sound with the other details as they are.
     SESnr->setEnabled(settable && !CBLadder->isChecked());
-    SEQsbDepth->setEnabled(settable && CBQsb->currentIndex() != static_cast<int>(band::Fading::Off));
-    SEVariation->setEnabled(settable && CBKeying->currentIndex() !=
-                                            static_cast<int>(band::KeyingStyle::Exact));
+    SEQsbDepth->setEnabled(settable &&
+                           CBQsb->currentIndex() != static_cast<int>(band::Fading::Off));
+    SEVariation->setEnabled(settable &&
+                            CBKeying->currentIndex() != static_cast<int>(band::KeyingStyle::Exact));
 }
 
 void TFPractice::showLadder(const std::vector<PracticeRecord>& history) {

@@ -73,8 +73,7 @@ void PercentChart::paintEvent(QPaintEvent*) {
     }
 }
 
-AccuracyChart::AccuracyChart(QWidget* parent, const QString& title)
-    : PercentChart(title, parent) {
+AccuracyChart::AccuracyChart(QWidget* parent, const QString& title) : PercentChart(title, parent) {
     setObjectName(QStringLiteral("AccuracyChart"));
     setEmptyText(QStringLiteral("No checked runs of this selection yet"));
 }
