@@ -438,13 +438,14 @@ if practice is not None:
         focused = focused[at:] + focused[:at]
     names = [n for _, n in focused]
     print("        Tab order: " + " | ".join(names), flush=True)
-    expected = ["Lesson", "Groups", "Focus on weak characters", "Start", "Your copy", "Result",
-                "Missed most"]
+    expected = ["Lesson", "Groups", "S/N ladder", "Focus on weak characters", "Start",
+                "Your copy", "Result", "Missed most"]
     reached = [n for n in names if n in expected]
     check(reached == expected, "Tab reaches the practice page's controls in order: %s"
           % ", ".join(reached))
     combos = [n for r, n in focused if r == Atspi.Role.COMBO_BOX]
-    check(len(combos) == 2, "Tab reaches both choices (%d)" % len(combos))
+    # The characters, the spacing and the band.
+    check(len(combos) == 3, "Tab reaches the three choices (%d)" % len(combos))
 
     # A one-group run, copied by typing: its end and its score are spoken.
     groups = find(practice, lambda o: o.getRoleName() == "spin button" and o.name == "Groups")
@@ -474,8 +475,8 @@ if practice is not None:
             practice, lambda o: o.getRoleName() == "chart" and showing(o)))[1])
         charts = [o for o in walk(practice) if o.getRoleName() == "chart" and showing(o)]
         tables = [o for o in walk(practice) if o.getRoleName() == "table" and showing(o)]
-        check(len(charts) == 2 and all(c.name and c.description for c in charts),
-              "two charts, each named and summarised: "
+        check(len(charts) == 3 and all(c.name and c.description for c in charts),
+              "three charts, each named and summarised: "
               + "; ".join("%s: %s" % (c.name, c.description) for c in charts))
         check(any(c.description.startswith("Accuracy over 1 run: ") for c in charts),
               "the runs chart sums up the one run")
@@ -483,8 +484,8 @@ if practice is not None:
               and all(t.description for t in tables),
               "a table beside each chart, with the same summary")
         focused = tab_round("Copy practice", 8)
-        check(sum(1 for r, _ in focused if r == Atspi.Role.TABLE) >= 2,
-              "Tab reaches both tables: " + " | ".join(n for _, n in focused))
+        check(sum(1 for r, _ in focused if r == Atspi.Role.TABLE) >= 3,
+              "Tab reaches the three tables: " + " | ".join(n for _, n in focused))
 
 # --- the end --------------------------------------------------------------------------------
 

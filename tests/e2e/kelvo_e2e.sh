@@ -330,9 +330,10 @@ open_practice() {
     practice=$(wait_window "Copy practice" "$pid") || fail "no practice window"
     # Clear of the main window, whose menu ends the run below.
     xdotool windowmove "$practice" 420 390 windowfocus --sync "$practice"
-    # The groups (Alt+G goes to "Groups"), then Tab to "Spacing", the check box and "Start".
+    # The groups (Alt+G goes to "Groups"), then Tab to "Spacing", "Band", "S/N ladder", the
+    # check box and "Start".
     xdotool key alt+g ctrl+a type "$3"
-    xdotool key Tab Tab Tab
+    xdotool key Tab Tab Tab Tab Tab
 }
 
 run_practice() {
@@ -379,7 +380,7 @@ run_unsaved() {
     xdotool key Return # checks the empty copy: the groups show, nothing is saved
 
     # Another run, with a copy: its line shows that the Return above has been handled.
-    xdotool key alt+g Tab Tab Tab
+    xdotool key alt+g Tab Tab Tab Tab Tab
     sounding "$recording" 60 start_and_type "$copy"
     xdotool key Return
     for _ in $(seq 100); do
@@ -413,7 +414,7 @@ run_practice_band() {
     xdotool key alt+e ctrl+a type 30
     xdotool key Tab
     xdotool key ctrl+shift+Tab ctrl+shift+Tab
-    xdotool key alt+g Tab Tab Tab
+    xdotool key alt+g Tab Tab Tab Tab Tab
     sounding "$recording" 120 start_and_type "x"
     xdotool key Return
     for _ in $(seq 100); do

@@ -5,6 +5,7 @@
 #include "gui/main_window_accessibility.h"
 #include "gui/practice/chart_table.h"
 #include "gui/practice/practice_chart.h"
+#include "gui/practice/snr_spin_box.h"
 #include "gui/practice/UPractice.h"
 #include "gui/quon.h"
 
@@ -303,14 +304,66 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(p));
         p->CBSet->setFocus();
         // Stop and Check wait for a run; the rest, in order, by Tab presses.
-        QWidget* const order[] = {p->CBSet,  p->SELesson, p->SEGroups, p->CBSpacing, p->CBWeak,
-                                  p->BStart, p->ECopy,    p->RResult,  p->TMissed};
+        QWidget* const order[] = {p->CBSet,  p->SELesson, p->SEGroups, p->CBSpacing,
+                                  p->CBBand, p->CBLadder, p->CBWeak,   p->BStart,
+                                  p->ECopy,  p->RResult,  p->TMissed};
         for (QWidget* expected : order) {
             QWidget* focused = QApplication::focusWidget();
             QVERIFY2(focused == expected || expected->isAncestorOf(focused),
                      qPrintable(expected->objectName()));
             QTest::keyClick(focused, Qt::Key_Tab);
         }
+        // The band's details, top down; the depth waits for fading, the variation for
+        // keying that varies.
+        p->Pages->setCurrentIndex(2);
+        p->SESnr->setFocus();
+        QWidget* const details[] = {p->SESnr,    p->CBQsb,    p->SEQrm,   p->CBQrn,
+                                    p->SEFilter, p->CBKeying, p->SEChirp, p->CBClicks};
+        for (QWidget* expected : details) {
+            QWidget* focused = QApplication::focusWidget();
+            QVERIFY2(focused == expected || expected->isAncestorOf(focused),
+                     qPrintable(expected->objectName()));
+            QTest::keyClick(focused, Qt::Key_Tab);
+        }
+    }
+
+    void bandControlsAreNamedAsLabelled() {
+        makeWindow();
+        TFPractice* p = openPractice();
+        QVERIFY(p);
+        const struct {
+            QWidget* control;
+            const char* name;
+        } kNames[] = {{p->CBBand, "Band"},
+                      {p->CBLadder, "S/N ladder"},
+                      {p->SESnr, "S/N"},
+                      {p->CBQsb, "QSB"},
+                      {p->SEQsbDepth, "QSB depth"},
+                      {p->SEQrm, "QRM"},
+                      {p->CBQrn, "QRN"},
+                      {p->SEFilter, "Receive filter"},
+                      {p->CBKeying, "Keying"},
+                      {p->SEVariation, "Variation"},
+                      {p->SEChirp, "Chirp"},
+                      {p->CBClicks, "Key clicks"}};
+        // On Linux a combo box is spoken by its current text, its label by relation; the
+        // name it is given is for the other bridges.
+        for (const auto& c : kNames) {
+            QCOMPARE(c.control->accessibleName(), QString::fromLatin1(c.name));
+            if (!qobject_cast<QComboBox*>(c.control))
+                QCOMPARE(NameOf(c.control), QString::fromLatin1(c.name));
+        }
+        QCOMPARE(DescriptionOf(p->CBQsb), QStringLiteral("Fading"));
+        // The S/N reads as it shows, its sign and bandwidth said.
+        p->SESnr->setValue(-4);
+        QCOMPARE(Iface(p->SESnr)->text(QAccessible::Value), QStringLiteral("-4 dB in 2500 Hz"));
+        auto* snrTable = p->findChild<QTableWidget*>(QStringLiteral("SnrChartTable"));
+        QVERIFY(snrTable);
+        p->ChartSnr->setRuns({6, 4, -2});
+        QCOMPARE(snrTable->item(2, 1)->text(), QStringLiteral("-2 dB"));
+        QCOMPARE(DescriptionOf(snrTable),
+                 QStringLiteral("S/N over 3 ladder runs: last -2 dB, lowest -2 dB"));
+        QCOMPARE(NameOf(p->ChartSnr), p->ChartSnr->title());
     }
 
     void chartsReadAsSummaryAndTable() {

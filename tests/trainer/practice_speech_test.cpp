@@ -64,6 +64,44 @@ TEST(PracticeSpeech, TableRowsHoldWhatTheChartsShow) {
     EXPECT_EQ(characters[1].value, "not heard yet");
 }
 
+TEST(PracticeSpeech, TheSnrOfLadderRuns) {
+    const struct {
+        std::vector<double> snr;
+        const char* summary;
+    } kCases[] = {
+        {{}, "No ladder runs yet"},
+        {{4}, "S/N over 1 ladder run: +4 dB"},
+        // The lowest is the best: the weakest signal copied.
+        {{10, -3, 0, 2}, "S/N over 4 ladder runs: last +2 dB, lowest -3 dB"},
+        {{0, 0}, "S/N over 2 ladder runs: last 0 dB, lowest 0 dB"},
+    };
+    for (const auto& c : kCases)
+        EXPECT_EQ(SnrRunsSummary(c.snr), c.summary);
+    const std::vector<TableRow> rows = SnrRows({-3, 12});
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].label, "1");
+    EXPECT_EQ(rows[0].value, "-3 dB");
+    EXPECT_EQ(rows[1].value, "+12 dB");
+}
+
+TEST(PracticeSpeech, TheSnrOfARunShownAndSpoken) {
+    const struct {
+        int snr;
+        const char* shown;
+        const char* spoken;
+    } kCases[] = {
+        {4, "At S/N +4 dB in 2500 Hz.",
+         "At a signal-to-noise ratio of plus 4 decibels in 2500 hertz."},
+        {-1, "At S/N -1 dB in 2500 Hz.",
+         "At a signal-to-noise ratio of minus 1 decibel in 2500 hertz."},
+        {0, "At S/N 0 dB in 2500 Hz.", "At a signal-to-noise ratio of 0 decibels in 2500 hertz."},
+    };
+    for (const auto& c : kCases) {
+        EXPECT_EQ(SnrScoreText(c.snr), c.shown);
+        EXPECT_EQ(SnrScoreSpoken(c.snr), c.spoken);
+    }
+}
+
 TEST(PracticeSpeech, ResultInWordsNamesEveryError) {
     const struct {
         std::vector<std::u32string> sent;

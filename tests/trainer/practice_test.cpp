@@ -80,8 +80,8 @@ std::string ReadAll(const fs::path& path) {
 
 PracticeRecord Record(PracticeSelection selection, std::u32string sent, std::u32string copied,
                       double accuracy = 0) {
-    return {"2026-12-16T01:30:00Z", selection,         21.8,    21.8, 1,
-            std::move(sent),        std::move(copied), accuracy};
+    return {"2026-12-16T01:30:00Z", selection,         21.8,     21.8, 1,
+            std::move(sent),        std::move(copied), accuracy, {},   false};
 }
 
 } // namespace
@@ -508,6 +508,91 @@ TEST(PracticeHistoryFile, AShortWriteNeverCutsTheFile) {
         EXPECT_EQ(history.skipped, c.room > 0 ? 1 : 0);
         EXPECT_EQ(ReadAll(path).rfind(after, 0), 0u) << "what was there before was changed";
     }
+}
+
+TEST(PracticeHistoryFile, ConditionsAndTheLadderRoundTrip) {
+    ScratchFolder scratch;
+    const std::string path = (scratch / "kelvo/practice.tsv").string();
+    PracticeRecord clean = Record({PracticeSet::Lat, 0}, U"KMRSU", U"KMRSU", 100);
+    PracticeRecord preset = Record({PracticeSet::Lat, 2}, U"KMRKM", U"KMRK", 80);
+    preset.band = band::BandPresets()[3].conditions; // "Crowded band"
+    PracticeRecord ladder = Record({PracticeSet::Rus, 0}, U"ОСКРМ", U"ОСКРМ", 100);
+    ladder.band.on = true;
+    ladder.band.snrDb = -7;
+    ladder.band.qrn = band::Static::Light;
+    ladder.ladder = true;
+    for (const PracticeRecord* r : {&clean, &preset, &ladder})
+        AppendRecord(path, *r);
+
+    const std::string text = ReadAll(path);
+    EXPECT_EQ(
+        text.substr(0, text.find('\n')),
+        "time\tset\tcharacter wpm\teffective wpm\tgroups\tsent\tcopied\taccuracy\tconditions");
+    EXPECT_NE(text.find("\t100.0\tOff\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\tS/N +12 dB in 2500 Hz, QSB slow 50%, QRM 3, filter 500 Hz, keying "
+                        "human 20%\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("\tS/N ladder, S/N -7 dB in 2500 Hz, QRN light, filter 500 Hz\n"),
+              std::string::npos)
+        << text;
+    const PracticeHistory history = LoadHistory(path);
+    EXPECT_EQ(history.skipped, 0);
+    EXPECT_EQ(history.records, (std::vector{clean, preset, ladder}));
+}
+
+TEST(PracticeHistoryFile, AConditionsFieldThatIsNotOneIsNoRecord) {
+    const std::string good = FormatRecord(Record({PracticeSet::Lat, 0}, U"KMRSU", U"KMRSU", 100));
+    ASSERT_TRUE(good.ends_with("\tOff"));
+    const std::string eight = good.substr(0, good.rfind('\t'));
+    ASSERT_TRUE(ParseRecord(eight)); // as written before runs had conditions
+    for (const char* field :
+         {"", "off", "Weak signal", "S/N ladder, Off", "S/N ladder", "S/N ladder, ",
+          "S/N +50 dB in 2500 Hz", "S/N ladder, S/N +10 dB in 2500 Hz, QRM 9",
+          "S/N +10 dB in 2500 Hz, S/N ladder"})
+        EXPECT_FALSE(ParseRecord(eight + "\t" + field)) << field;
+    EXPECT_FALSE(ParseRecord(good + "\tOff")); // ten fields
+}
+
+// A file written before runs had conditions: its header and lines of eight fields read in
+// full, nothing counted as unreadable; new lines go under them, the file never rewritten.
+TEST(PracticeHistoryFile, AFileFromBeforeConditionsReadsInFull) {
+    ScratchFolder scratch;
+    const std::string path = (scratch / "practice.tsv").string();
+    fs::copy_file(KELVO_TEST_DATA "/history/practice_before_conditions.tsv", path);
+    const std::string before = ReadAll(path);
+
+    PracticeHistory history = LoadHistory(path);
+    EXPECT_EQ(history.skipped, 0);
+    ASSERT_EQ(history.records.size(), 3u);
+    EXPECT_EQ(history.records[1].copied, U"ОСКРЬ");
+    EXPECT_EQ(history.records[1].effectiveWpm, 12.0);
+    for (const PracticeRecord& r : history.records) {
+        EXPECT_FALSE(r.band.on);
+        EXPECT_FALSE(r.ladder);
+    }
+
+    PracticeRecord ladder = Record({PracticeSet::Lat, 2}, U"KMRKM", U"KMRKM", 100);
+    ladder.band.on = true;
+    ladder.band.snrDb = 4;
+    ladder.ladder = true;
+    AppendRecord(path, ladder);
+    EXPECT_EQ(ReadAll(path).rfind(before, 0), 0u);
+    history = LoadHistory(path);
+    EXPECT_EQ(history.skipped, 0);
+    ASSERT_EQ(history.records.size(), 4u);
+    EXPECT_EQ(history.records.back(), ladder);
+
+    // Either header saved with Windows line breaks is still a header.
+    const std::string crlf = (scratch / "crlf.tsv").string();
+    std::ofstream(crlf, std::ios::binary)
+        << "time\tset\tcharacter wpm\teffective wpm\tgroups\tsent\tcopied\taccuracy\r\n"
+        << "2026-11-04T07:15:00Z\tNum\t21.8\t21.8\t1\t50381\t50381\t100.0\r\n\r\n"
+        << "time\tset\tcharacter wpm\teffective wpm\tgroups\tsent\tcopied\taccuracy\t"
+           "conditions\r\n";
+    history = LoadHistory(crlf);
+    EXPECT_EQ(history.skipped, 0);
+    EXPECT_EQ(history.records.size(), 1u);
 }
 
 TEST(PracticeHistoryFile, AMissingFileIsEmptyAndAFolderThatCannotBeMadeSaysWhy) {

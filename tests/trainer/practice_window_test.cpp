@@ -1,14 +1,17 @@
 // The copy practice window under Qt Test, offscreen, opened from the main window's menu,
 // with a sound device whose stream the test plays out at will.
 #include "gui/practice/practice_chart.h"
+#include "gui/practice/snr_spin_box.h"
 #include "gui/practice/UPractice.h"
 #include "gui/quon.h"
 
+#include "band/band_conditions.h"
 #include "practice/practice_history.h"
 #include "practice/practice_renderer.h"
 #include "timeline_analysis.h"
 
 #include "audio/recording_sink.h"
+#include "ui/announcer.h"
 #include "ui/message_box.h"
 
 #include <QCheckBox>
@@ -141,6 +144,36 @@ private:
     }
 
     QTimer* autoCheck() const { return p->findChild<QTimer*>(QStringLiteral("AutoCheck")); }
+
+    void chooseBand(const QString& name) {
+        const int index = p->CBBand->findText(name);
+        QVERIFY2(index >= 0, qPrintable(name));
+        p->CBBand->setCurrentIndex(index);
+    }
+
+    // A run of one group, copied right or with nothing right, and checked.
+    void copyOneGroup(bool right, std::uint32_t seed = 1234) {
+        startRun(1, seed);
+        waitForEnd();
+        QTest::keyClicks(p->ECopy, right ? Joined(p->sentGroups()) : QStringLiteral("#####"));
+        QTest::mouseClick(p->BCheck, Qt::LeftButton);
+        QVERIFY(p->result());
+        QCOMPARE(p->result()->accuracy(), right ? 1.0 : 0.0);
+    }
+
+    // The band's controls a learner can change while no run sounds (the depth of no fading
+    // and the variation of exact keying aside).
+    QList<QWidget*> bandControls() const {
+        return {p->CBBand, p->CBLadder, p->SESnr,    p->CBQsb,   p->SEQrm,
+                p->CBQrn,  p->SEFilter, p->CBKeying, p->SEChirp, p->CBClicks};
+    }
+
+    void writeHistory(const QByteArray& text) {
+        QDir().mkpath(QFileInfo(historyPath()).path());
+        QFile file(historyPath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
 
 private slots:
     void init() {
@@ -442,6 +475,210 @@ private slots:
             QCOMPARE(p->LHistory->text(),
                      QStringLiteral("Nothing was typed, so this run is not saved to the history."));
             QCOMPARE(p->ChartRuns->runs(), std::vector<double>{100.0}); // the earlier run only
+        }
+    }
+
+    void bandChoiceFillsAndFollowsTheDetails() {
+        QCOMPARE(p->Pages->count(), 3);
+        QCOMPARE(p->Pages->tabText(2), QStringLiteral("Band conditions"));
+        QStringList choices;
+        for (int i = 0; i < p->CBBand->count(); ++i)
+            choices << p->CBBand->itemText(i);
+        QCOMPARE(choices, QStringList({"Off", "Quiet band", "Weak signal", "Fading", "Crowded band",
+                                       "Summer static", "Custom"}));
+        QCOMPARE(p->CBBand->currentText(), QStringLiteral("Off"));
+        QVERIFY(!p->CBLadder->isChecked());
+        QCOMPARE(p->CBLadder->text().remove(QLatin1Char('&')), QStringLiteral("S/N ladder"));
+        QCOMPARE(p->SEFilter->value(), 500);
+        QCOMPARE(p->SESnr->text(), QStringLiteral("+10 dB in 2500 Hz"));
+        QVERIFY(!p->bandDetails().on);
+
+        chooseBand(QStringLiteral("Crowded band"));
+        QCOMPARE(p->SESnr->value(), 12);
+        QCOMPARE(p->CBQsb->currentText(), QStringLiteral("Slow"));
+        QCOMPARE(p->SEQsbDepth->value(), 50);
+        QCOMPARE(p->SEQrm->value(), 3);
+        QCOMPARE(p->CBKeying->currentText(), QStringLiteral("Human"));
+        QVERIFY(p->SEQsbDepth->isEnabled() && p->SEVariation->isEnabled());
+        QCOMPARE(p->bandDetails(), band::BandPresets()[3].conditions);
+
+        // A changed detail: "Custom", or the preset it then is.
+        p->SEQrm->setValue(2);
+        QCOMPARE(p->CBBand->currentText(), QStringLiteral("Custom"));
+        p->SEQrm->setValue(3);
+        QCOMPARE(p->CBBand->currentText(), QStringLiteral("Crowded band"));
+        chooseBand(QStringLiteral("Weak signal"));
+        QCOMPARE(p->SESnr->text(), QStringLiteral("-3 dB in 2500 Hz"));
+        QCOMPARE(p->CBQsb->currentText(), QStringLiteral("Off"));
+        QCOMPARE(p->SEQrm->value(), 0);
+        QVERIFY(!p->SEQsbDepth->isEnabled() && !p->SEVariation->isEnabled());
+        QCOMPARE(p->SEQsbDepth->value(), 50); // not a detail of the preset: kept for later
+        p->CBClicks->setChecked(true);
+        QCOMPARE(p->CBBand->currentText(), QStringLiteral("Custom"));
+        p->CBClicks->setChecked(false);
+        QCOMPARE(p->CBBand->currentText(), QStringLiteral("Weak signal"));
+
+        // Off keeps the details as they are, but they do not apply.
+        chooseBand(QStringLiteral("Off"));
+        QCOMPARE(p->SESnr->value(), -3);
+        QVERIFY(!p->bandDetails().on);
+        // Changing one means it: the preset it is now.
+        p->SESnr->selectAll();
+        QTest::keyClicks(p->SESnr, QStringLiteral("+20"));
+        QTest::keyClick(p->SESnr, Qt::Key_Return);
+        QCOMPARE(p->SESnr->value(), 20);
+        QCOMPARE(p->CBBand->currentText(), QStringLiteral("Quiet band"));
+        p->SESnr->selectAll();
+        QTest::keyClicks(p->SESnr, QStringLiteral("-15 dB"));
+        QTest::keyClick(p->SESnr, Qt::Key_Return);
+        QCOMPARE(p->SESnr->value(), -15);
+        QCOMPARE(p->CBBand->currentText(), QStringLiteral("Custom"));
+        p->SEChirp->setValue(0);
+        QCOMPARE(p->SEChirp->text(), QStringLiteral("none"));
+        QCOMPARE(p->SEFilter->singleStep(), 50);
+
+        // While a run sounds, they are fixed as the other settings are.
+        sink->setPlaysAtOnce(false);
+        startRun(2);
+        for (QWidget* control : bandControls())
+            QVERIFY2(!control->isEnabled(), qPrintable(control->objectName()));
+        QTest::mouseClick(p->BStop, Qt::LeftButton);
+        for (QWidget* control : bandControls())
+            QVERIFY2(control->isEnabled(), qPrintable(control->objectName()));
+    }
+
+    void aRunWithAPresetKeepsItsConditions() {
+        QStringList said;
+        connect(&ui::Announcer::of(p), &ui::Announcer::announced, this,
+                [&said](const QString& text) { said << text; });
+        chooseBand(QStringLiteral("Summer static"));
+        copyOneGroup(true);
+        QCOMPARE(p->runConditions(), band::BandPresets()[4].conditions);
+        QVERIFY2(p->LScore->text().endsWith(QStringLiteral(" At S/N +8 dB in 2500 Hz.")),
+                 qPrintable(p->LScore->text()));
+        QVERIFY2(said.join(QLatin1Char('|'))
+                     .contains(QStringLiteral("At a signal-to-noise ratio of plus 8 decibels in "
+                                              "2500 hertz.")),
+                 qPrintable(said.join(QLatin1Char('|'))));
+
+        const PracticeHistory history = LoadHistory(PracticeHistoryPath());
+        QCOMPARE(history.records.size(), 1u);
+        QCOMPARE(history.records[0].band, band::BandPresets()[4].conditions);
+        QVERIFY(!history.records[0].ladder);
+        const QByteArray line = ReadBytes(historyPath()).split('\n').value(1);
+        QVERIFY2(line.endsWith("\tS/N +8 dB in 2500 Hz, QSB slow 60%, QRN heavy, filter 500 Hz"),
+                 line.constData());
+
+        // Off: a clean run, as without conditions.
+        chooseBand(QStringLiteral("Off"));
+        copyOneGroup(true);
+        QVERIFY(!p->runConditions().on);
+        QVERIFY(!p->LScore->text().contains(QStringLiteral("S/N")));
+        QVERIFY(ReadBytes(historyPath()).endsWith("\tOff\n"));
+        QVERIFY(!LoadHistory(PracticeHistoryPath()).records.back().band.on);
+    }
+
+    void theLadderMovesTheSnrRunByRun() {
+        p->SESnr->setValue(6); // where the selection's first ladder run starts
+        QVERIFY(p->SESnr->isEnabled());
+        p->CBLadder->setChecked(true);
+        QVERIFY(!p->SESnr->isEnabled());
+        QCOMPARE(p->CBBand->currentText(), QStringLiteral("Custom")); // the detail was changed
+        chooseBand(QStringLiteral("Off")); // the ladder applies the details all the same
+        QCOMPARE(p->LLadder->text(),
+                 QStringLiteral("Set by the S/N ladder: the next run at +6 dB in 2500 Hz."));
+        QCOMPARE(p->ChartSnr->runs(), std::vector<double>{});
+        QVERIFY(p->LThreshold->text().isEmpty());
+
+        // Right: 2 dB lower; wrong: 2 dB higher; each from the run before.
+        const struct {
+            bool right;
+            int snr, next;
+        } steps[] = {{true, 6, 4}, {true, 4, 2}, {false, 2, 4}, {true, 4, 2}};
+        std::vector<double> chart;
+        for (const auto& step : steps) {
+            copyOneGroup(step.right);
+            QVERIFY(p->runConditions().on);
+            QCOMPARE(p->runConditions().snrDb, step.snr);
+            QCOMPARE(LoadHistory(PracticeHistoryPath()).records.back().band.snrDb, step.snr);
+            QVERIFY(LoadHistory(PracticeHistoryPath()).records.back().ladder);
+            const QString next = QString::fromStdString(band::SnrInBandwidth(step.next));
+            QCOMPARE(p->LHistory->text(), QStringLiteral("Saved to the history. Next run of the "
+                                                         "S/N ladder: %1.")
+                                              .arg(next));
+            QVERIFY(p->LLadder->text().contains(next));
+            chart.push_back(step.snr);
+        }
+        QVERIFY2(ReadBytes(historyPath())
+                     .contains("\tS/N ladder, S/N +6 dB in 2500 Hz, filter "
+                               "500 Hz\n"),
+                 ReadBytes(historyPath()).constData());
+        QCOMPARE(p->ChartSnr->runs(), chart);
+        QCOMPARE(p->LThreshold->text(), QStringLiteral("S/N threshold: about +4 dB in 2500 Hz "
+                                                       "(the 4 ladder runs so far)."));
+        QCOMPARE(p->SESnr->value(), 6); // the learner's own figure stays
+
+        // A check with nothing typed is not saved, and leaves the ladder where it was.
+        startRun(1);
+        waitForEnd();
+        QTest::mouseClick(p->BCheck, Qt::LeftButton);
+        QVERIFY(p->LHistory->text().endsWith(
+            QStringLiteral("Next run of the S/N ladder: +2 dB in 2500 Hz.")));
+        // Another selection has its own ladder, from the S/N shown.
+        p->SELesson->setValue(3);
+        QVERIFY(p->LLadder->text().contains(QStringLiteral("+6 dB")));
+        QCOMPARE(p->ChartSnr->runs(), std::vector<double>{});
+    }
+
+    // The ladder's place is the history's: it holds across a restart.
+    void theLadderContinuesFromTheHistory() {
+        writeHistory("2026-12-15T10:00:00Z\tLat\t21.8\t21.8\t1\tKMRSU\tKMRSU\t100.0\t"
+                     "S/N ladder, S/N -9 dB in 2500 Hz, QRM 1, filter 300 Hz\n"
+                     "2026-12-15T10:01:00Z\tLat\t21.8\t21.8\t1\tKMRSU\tKMRSU\t100.0\t"
+                     "S/N +20 dB in 2500 Hz, filter 500 Hz\n");
+        p->CBLadder->setChecked(true);
+        QCOMPARE(p->LLadder->text(),
+                 QStringLiteral("Set by the S/N ladder: the next run at -11 dB in 2500 Hz."));
+        QCOMPARE(p->ChartSnr->runs(), std::vector<double>{-9});
+        QCOMPARE(p->LThreshold->text(), QStringLiteral("S/N threshold: about -9 dB in 2500 Hz "
+                                                       "(the one ladder run so far)."));
+        copyOneGroup(false);
+        QCOMPARE(p->runConditions().snrDb, -11);
+        QCOMPARE(p->runConditions().filterHz, 500); // the details as they stand now
+        QVERIFY(p->LScore->text().endsWith(QStringLiteral("At S/N -11 dB in 2500 Hz.")));
+        QVERIFY(p->LHistory->text().endsWith(
+            QStringLiteral("Next run of the S/N ladder: -9 dB in 2500 Hz.")));
+    }
+
+    void aHistoryFromBeforeConditionsReadsInFull() {
+        QFile::remove(historyPath());
+        QDir().mkpath(QFileInfo(historyPath()).path());
+        QVERIFY(
+            QFile::copy(QStringLiteral(KELVO_TEST_DATA "/history/practice_before_conditions.tsv"),
+                        historyPath()));
+        p->SELesson->setValue(2);
+        QCOMPARE(p->ChartRuns->runs(), std::vector<double>{90.0});
+        QVERIFY2(p->LProgressNote->text().isEmpty(), qPrintable(p->LProgressNote->text()));
+        QCOMPARE(LoadHistory(PracticeHistoryPath()).records.size(), 3u);
+        // A run goes under the old lines, which stay as they were.
+        const QByteArray before = ReadBytes(historyPath());
+        chooseBand(QStringLiteral("Fading"));
+        copyOneGroup(true);
+        QVERIFY(ReadBytes(historyPath()).startsWith(before));
+        const PracticeHistory history = LoadHistory(PracticeHistoryPath());
+        QCOMPARE(history.skipped, 0);
+        QCOMPARE(history.records.size(), 4u);
+        QVERIFY(history.records.back().band.on);
+        QCOMPARE(p->ChartRuns->runs(), (std::vector<double>{90.0, 100.0}));
+        QVERIFY(p->LProgressNote->text().isEmpty());
+    }
+
+    void snrChartPaintsAtEveryCount() {
+        p->Pages->setCurrentIndex(1);
+        for (std::size_t n : {0u, 1u, 2u, 30u}) {
+            p->ChartSnr->setRuns(std::vector<double>(n, -15.0));
+            p->ChartSnr->resize(300, 150);
+            QVERIFY(!p->ChartSnr->grab().isNull());
         }
     }
 

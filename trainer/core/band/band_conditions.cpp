@@ -1,6 +1,7 @@
 // What the band sounds like, its presets, and the conditions in words.
 #include "band/band_conditions.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <vector>
@@ -38,6 +39,8 @@ const std::array<BandPreset, 5> kPresets{{
 }};
 
 template <typename T> std::optional<T> WholeNumber(std::string_view s) {
+    if (s.starts_with("+-"))
+        return std::nullopt;
     if (!s.empty() && s.front() == '+')
         s.remove_prefix(1);
     T value{};
@@ -66,16 +69,24 @@ std::optional<int> Hertz(std::string_view s, int least, int most) {
     return value;
 }
 
+// The items between ", "; a trailing ", " gives an empty last item, which no parse takes.
 std::vector<std::string_view> Items(std::string_view text) {
     std::vector<std::string_view> items;
-    while (!text.empty()) {
+    for (;;) {
         const std::size_t comma = text.find(", ");
         items.push_back(text.substr(0, comma));
         if (comma == std::string_view::npos)
-            break;
+            return items;
         text.remove_prefix(comma + 2);
     }
-    return items;
+}
+
+// What an item sets: the first word, or the whole item for the S/N and "clicks".
+std::string_view ItemKind(std::string_view item) {
+    if (item.starts_with(kSnrWord))
+        return kSnrWord;
+    const std::size_t blank = item.find(' ');
+    return blank == std::string_view::npos ? item : item.substr(0, blank);
 }
 
 // "word rest" split at the first blank.
@@ -177,9 +188,22 @@ std::span<const BandPreset> BandPresets() {
     return kPresets;
 }
 
+BandConditions Normalized(const BandConditions& conditions) {
+    if (!conditions.on)
+        return BandConditions{};
+    BandConditions c = conditions;
+    const BandConditions defaults;
+    if (c.qsb == Fading::Off)
+        c.qsbDepth = defaults.qsbDepth;
+    if (c.keying.style == KeyingStyle::Exact)
+        c.keying.variation = defaults.keying.variation;
+    return c;
+}
+
 std::optional<std::string_view> PresetName(const BandConditions& conditions) {
+    const BandConditions normalized = Normalized(conditions);
     for (const BandPreset& preset : kPresets)
-        if (preset.conditions == conditions)
+        if (Normalized(preset.conditions) == normalized)
             return preset.name;
     return std::nullopt;
 }
@@ -188,11 +212,14 @@ std::string SnrText(int snrDb) {
     return (snrDb > 0 ? "+" : "") + std::to_string(snrDb) + " dB";
 }
 
+std::string SnrInBandwidth(int snrDb) {
+    return (snrDb > 0 ? "+" : "") + std::to_string(snrDb) + std::string(kSnrUnit);
+}
+
 std::string DescribeConditions(const BandConditions& c) {
     if (!c.on)
         return std::string(kOff);
-    std::string text = std::string(kSnrWord) + (c.snrDb > 0 ? "+" : "") + std::to_string(c.snrDb) +
-                       std::string(kSnrUnit);
+    std::string text = std::string(kSnrWord) + SnrInBandwidth(c.snrDb);
     auto add = [&text](const std::string& item) { text += ", " + item; };
     if (c.qsb != Fading::Off)
         add("QSB " + std::string(FadingName(c.qsb)) + " " + std::to_string(c.qsbDepth) + "%");
@@ -219,9 +246,16 @@ std::optional<BandConditions> ParseConditions(std::string_view text) {
         return std::nullopt;
     BandConditions c;
     c.on = true;
-    for (std::string_view item : items)
+    std::vector<std::string_view> kinds;
+    for (std::string_view item : items) {
+        // An item given twice has no one value.
+        const std::string_view kind = ItemKind(item);
+        if (std::find(kinds.begin(), kinds.end(), kind) != kinds.end())
+            return std::nullopt;
+        kinds.push_back(kind);
         if (!ParseItem(item, c))
             return std::nullopt;
+    }
     return c;
 }
 

@@ -58,18 +58,26 @@ struct BandPreset {
 
 // "Quiet band", "Weak signal", "Fading", "Crowded band", "Summer static".
 std::span<const BandPreset> BandPresets();
-// The preset the conditions are, if any.
+// The conditions with what does not sound at its defaults: the depth of no fading, the
+// variation of exact keying, and everything when they are off. Two conditions that sound
+// alike are equal once normalized, and the description keeps exactly this much.
+BandConditions Normalized(const BandConditions& conditions);
+
+// The preset the conditions are, if any (what does not sound is not compared).
 std::optional<std::string_view> PresetName(const BandConditions& conditions);
 
 // The conditions in words, as the history keeps them and the window speaks them:
 // "Off", or "S/N +10 dB in 2500 Hz, QSB slow 100%, QRM 2, QRN light, filter 500 Hz,
 // keying human 20%, chirp 40 Hz, clicks"; what is off is left out.
 std::string DescribeConditions(const BandConditions& conditions);
-// The words back; nothing when they are not a description (or a value is out of range).
+// The words back, normalized; nothing when they are not a description (an item unknown,
+// empty or given twice, or a value out of range).
 std::optional<BandConditions> ParseConditions(std::string_view text);
 
 // "+10 dB", "-3 dB", "0 dB".
 std::string SnrText(int snrDb);
+// "+10 dB in 2500 Hz": the figure with the bandwidth it is stated in.
+std::string SnrInBandwidth(int snrDb);
 
 std::string_view FadingName(Fading fading);   // "off", "slow", "fast", "flutter"
 std::string_view StaticName(Static qrn);      // "off", "light", "heavy"

@@ -1,6 +1,7 @@
 // A history file: tab-separated lines under a header, only ever appended, read back leniently.
 #include "history/history_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -78,7 +79,7 @@ std::vector<std::string_view> SplitFields(std::string_view line) {
     }
 }
 
-int ReadLines(const std::string& path, std::string_view header,
+int ReadLines(const std::string& path, std::span<const std::string_view> headers,
               const std::function<bool(std::string_view)>& take) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
@@ -89,7 +90,10 @@ int ReadLines(const std::string& path, std::string_view header,
     int skipped = 0;
     std::string line;
     while (std::getline(in, line)) {
-        if (line.empty() || line == header)
+        // A header saved with a Windows line break is still the header.
+        const std::string_view text =
+            std::string_view(line).substr(0, line.ends_with('\r') ? line.size() - 1 : line.size());
+        if (text.empty() || std::find(headers.begin(), headers.end(), text) != headers.end())
             continue;
         if (!take(line))
             ++skipped;

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,11 +35,16 @@ template <typename T> std::optional<T> Number(std::string_view field) {
 // The fields of a line, a trailing "\r" left off.
 std::vector<std::string_view> SplitFields(std::string_view line);
 
-// Hands every line but blank ones and the header to `take`, which says whether it was a
-// record; returns how many were not. A missing file has no lines. Throws
-// std::runtime_error when the file is there but cannot be read.
-int ReadLines(const std::string& path, std::string_view header,
+// Hands every line but blank ones and the headers to `take`, which says whether it was a
+// record; returns how many were not. `headers` holds the header of every layout the file
+// has had, so a file begun by an older trainer reads without a line lost. A missing file
+// has no lines. Throws std::runtime_error when the file is there but cannot be read.
+int ReadLines(const std::string& path, std::span<const std::string_view> headers,
               const std::function<bool(std::string_view)>& take);
+inline int ReadLines(const std::string& path, std::string_view header,
+                     const std::function<bool(std::string_view)>& take) {
+    return ReadLines(path, std::span(&header, 1), take);
+}
 
 // The records of a history file, oldest first, and how many lines were not records (they
 // stay in the file).
@@ -50,15 +56,20 @@ template <typename Record> struct Records {
 // Reads a history file with `parse`, which gives a std::optional<Record> for a line; as
 // ReadLines.
 template <typename Record, typename Parse>
-Records<Record> ReadRecords(const std::string& path, std::string_view header, Parse parse) {
+Records<Record> ReadRecords(const std::string& path, std::span<const std::string_view> headers,
+                            Parse parse) {
     Records<Record> loaded;
-    loaded.skipped = ReadLines(path, header, [&](std::string_view line) {
+    loaded.skipped = ReadLines(path, headers, [&](std::string_view line) {
         auto record = parse(line);
         if (record)
             loaded.records.push_back(std::move(*record));
         return record.has_value();
     });
     return loaded;
+}
+template <typename Record, typename Parse>
+Records<Record> ReadRecords(const std::string& path, std::string_view header, Parse parse) {
+    return ReadRecords<Record>(path, std::span(&header, 1), parse);
 }
 
 // Appends the line as one whole line with a single write, creating the folder and the

@@ -5,13 +5,39 @@
 #include "practice/practice_check.h"
 #include "rtf/code_page.h"
 
+#include <array>
+
 namespace kelvo {
 
 namespace {
 
-constexpr std::string_view kHeader =
+// Files begun before runs had conditions keep their old header, and their lines the
+// first eight fields.
+constexpr std::string_view kHeaderBeforeConditions =
     "time\tset\tcharacter wpm\teffective wpm\tgroups\tsent\tcopied\taccuracy";
-constexpr std::size_t kFields = 8;
+constexpr std::string_view kHeader =
+    "time\tset\tcharacter wpm\teffective wpm\tgroups\tsent\tcopied\taccuracy\tconditions";
+constexpr std::array<std::string_view, 2> kHeaders{kHeader, kHeaderBeforeConditions};
+constexpr std::size_t kFieldsBeforeConditions = 8;
+constexpr std::size_t kFields = 9;
+constexpr std::string_view kLadder = "S/N ladder, ";
+
+std::string ConditionsField(const PracticeRecord& record) {
+    return (record.ladder ? std::string(kLadder) : std::string()) +
+           band::DescribeConditions(record.band);
+}
+
+// The conditions field back; a ladder run always has conditions.
+bool ParseConditionsField(std::string_view field, PracticeRecord& record) {
+    record.ladder = field.starts_with(kLadder);
+    if (record.ladder)
+        field.remove_prefix(kLadder.size());
+    const auto conditions = band::ParseConditions(field);
+    if (!conditions || (record.ladder && !conditions->on))
+        return false;
+    record.band = *conditions;
+    return true;
+}
 
 } // namespace
 
@@ -25,7 +51,7 @@ std::string FormatRecord(const PracticeRecord& record) {
     for (const std::string& field :
          {SelectionName(record.selection), Decimal(record.characterWpm),
           Decimal(record.effectiveWpm), std::to_string(record.groups), FieldText(record.sent),
-          FieldText(record.copied), Decimal(record.accuracy)}) {
+          FieldText(record.copied), Decimal(record.accuracy), ConditionsField(record)}) {
         line += '\t';
         line += field;
     }
@@ -35,7 +61,8 @@ std::string FormatRecord(const PracticeRecord& record) {
 std::optional<PracticeRecord> ParseRecord(std::string_view line) {
     using history::Number;
     const std::vector<std::string_view> f = history::SplitFields(line);
-    if (f.size() != kFields || f[0].size() < 10 || f[0].front() < '0' || f[0].front() > '9')
+    if ((f.size() != kFields && f.size() != kFieldsBeforeConditions) || f[0].size() < 10 ||
+        f[0].front() < '0' || f[0].front() > '9')
         return std::nullopt;
     const auto selection = ParseSelection(f[1]);
     const auto characterWpm = Number<double>(f[2]);
@@ -52,12 +79,16 @@ std::optional<PracticeRecord> ParseRecord(std::string_view line) {
         !accuracy || !(*accuracy >= 0 && *accuracy <= 100) || !(*characterWpm > 0) ||
         !(*effectiveWpm > 0))
         return std::nullopt;
-    return PracticeRecord{std::string(f[0]), *selection, *characterWpm, *effectiveWpm,
-                          *groups,           *sent,      *copied,       *accuracy};
+    PracticeRecord record{
+        std::string(f[0]), *selection, *characterWpm, *effectiveWpm, *groups, *sent, *copied,
+        *accuracy,         {},         false};
+    if (f.size() == kFields && !ParseConditionsField(f[8], record))
+        return std::nullopt;
+    return record;
 }
 
 PracticeHistory LoadHistory(const std::string& path) {
-    return history::ReadRecords<PracticeRecord>(path, kHeader, ParseRecord);
+    return history::ReadRecords<PracticeRecord>(path, kHeaders, ParseRecord);
 }
 
 void AppendRecord(const std::string& path, const PracticeRecord& record) {

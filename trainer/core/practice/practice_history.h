@@ -1,6 +1,7 @@
 // The practice history: one tab-separated line per checked run, only ever appended.
 #pragma once
 
+#include "band/band_conditions.h"
 #include "history/history_file.h"
 #include "practice/practice_lessons.h"
 
@@ -20,9 +21,11 @@ struct PracticeRecord {
     double characterWpm = 0;
     double effectiveWpm = 0; // the character speed when no spacing was added
     int groups = 0;
-    std::u32string sent;   // the groups with one blank between them
-    std::u32string copied; // as typed, blanks and line breaks made single blanks
-    double accuracy = 0;   // percent
+    std::u32string sent;       // the groups with one blank between them
+    std::u32string copied;     // as typed, blanks and line breaks made single blanks
+    double accuracy = 0;       // percent
+    band::BandConditions band; // what the band sounded like; off for a clean run
+    bool ladder = false;       // a run of the S/N ladder, which set band.snrDb
 
     bool operator==(const PracticeRecord&) const = default;
 };
@@ -31,9 +34,11 @@ struct PracticeRecord {
 std::string PracticeHistoryPath();
 
 // The fields in order, tab-separated, UTF-8, without a line break; speeds and accuracy
-// with one decimal.
+// with one decimal; last the conditions in words ("Off", or "S/N ladder, " and the
+// conditions for a run of the ladder).
 std::string FormatRecord(const PracticeRecord& record);
-// A line back as a record; nothing when it is not one of ours or is damaged.
+// A line back as a record; nothing when it is not one of ours or is damaged. A line of
+// the eight fields written before runs had conditions is a run with conditions off.
 std::optional<PracticeRecord> ParseRecord(std::string_view line);
 
 // The records, oldest first, and how many lines were not records (left in the file).

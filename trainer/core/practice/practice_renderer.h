@@ -35,6 +35,8 @@ public:
     RenderedGroup RenderGroup(std::u32string_view group);
 
     int sampleRate() const { return sink_.sampleRate(); }
+    // A dot's length in samples.
+    double dotSamples() const { return keyer_.state().DotTime * sampleRate() / 1000.0; }
 
 private:
     // Passes the keyer's beeps to the timeline and notes where the key is down: a tone, or

@@ -2,6 +2,7 @@
 // charts show, as a summary and as the rows of a table.
 #include "practice/practice_speech.h"
 
+#include "band/band_conditions.h"
 #include "code/key_speech.h"
 #include "practice/practice_history.h"
 
@@ -105,6 +106,37 @@ std::vector<TableRow> CharacterRows(const std::vector<CharacterAccuracy>& charac
         rows.push_back({ToUtf8({&c.character, 1}), Spoken(c.character),
                         c.accuracy ? PercentText(*c.accuracy) : "not heard yet"});
     return rows;
+}
+
+std::string SnrRunsSummary(const std::vector<double>& snrDb) {
+    if (snrDb.empty())
+        return "No ladder runs yet";
+    auto text = [](double snr) { return band::SnrText(static_cast<int>(std::lround(snr))); };
+    if (snrDb.size() == 1)
+        return "S/N over 1 ladder run: " + text(snrDb.front());
+    return "S/N over " + std::to_string(snrDb.size()) + " ladder runs: last " + text(snrDb.back()) +
+           ", lowest " + text(*std::min_element(snrDb.begin(), snrDb.end()));
+}
+
+std::vector<TableRow> SnrRows(const std::vector<double>& snrDb) {
+    std::vector<TableRow> rows;
+    for (std::size_t i = 0; i < snrDb.size(); ++i) {
+        const std::string run = std::to_string(i + 1);
+        rows.push_back({run, run, band::SnrText(static_cast<int>(std::lround(snrDb[i])))});
+    }
+    return rows;
+}
+
+std::string SnrScoreText(int snrDb) {
+    return "At S/N " + band::SnrInBandwidth(snrDb) + ".";
+}
+
+std::string SnrScoreSpoken(int snrDb) {
+    const std::string sign = snrDb > 0 ? "plus " : snrDb < 0 ? "minus " : "";
+    const int size = snrDb < 0 ? -snrDb : snrDb;
+    return "At a signal-to-noise ratio of " + sign + std::to_string(size) +
+           (size == 1 ? " decibel" : " decibels") + " in " +
+           std::to_string(static_cast<int>(band::kSnrBandwidthHz)) + " hertz.";
 }
 
 std::string ResultInWords(const PracticeResult& result) {

@@ -29,6 +29,16 @@ struct TableRow {
 std::vector<TableRow> RunRows(const std::vector<double>& accuracy);
 std::vector<TableRow> CharacterRows(const std::vector<CharacterAccuracy>& characters);
 
+// The S/N of the ladder runs: "S/N over 8 ladder runs: last +2 dB, lowest -3 dB" (the
+// lowest is the best), and its rows, "+2 dB".
+std::string SnrRunsSummary(const std::vector<double>& snrDb);
+std::vector<TableRow> SnrRows(const std::vector<double>& snrDb);
+
+// The S/N of a run after its score: "At S/N +4 dB in 2500 Hz.", and as speech says it
+// best: "At a signal-to-noise ratio of plus 4 decibels in 2500 hertz."
+std::string SnrScoreText(int snrDb);
+std::string SnrScoreSpoken(int snrDb);
+
 // Group by group, what went wrong: "Group 1 KMR: all right. Group 2 AB: B missed."
 std::string ResultInWords(const PracticeResult& result);
 

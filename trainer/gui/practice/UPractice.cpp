@@ -2,6 +2,7 @@
 // is checked group by group, and each checked run goes into the history shown as charts.
 #include "gui/practice/UPractice.h"
 
+#include "band/band_choice.h"
 #include "code/sound_controls.h"
 #include "gui/practice/chart_table.h"
 #include "gui/practice/practice_accessibility.h"
@@ -9,9 +10,13 @@
 #include "gui/practice/practice_form.h"
 #include "gui/practice/practice_host.h"
 #include "gui/practice/result_html.h"
+#include "gui/practice/snr_spin_box.h"
+#include "practice/band_renderer.h"
 #include "practice/farnsworth.h"
 #include "practice/practice_draw.h"
 #include "practice/practice_progress.h"
+#include "practice/practice_speech.h"
+#include "practice/snr_ladder.h"
 
 #include "ui/error_report.h"
 
@@ -81,6 +86,9 @@ TFPractice::TFPractice(PracticeHost& main)
     Pages = pages.tabs;
     buildPracticePage(pages.practice);
     buildProgressPage(pages.progress);
+    auto* bandPage = new QWidget(Pages);
+    Pages->addTab(bandPage, QStringLiteral("Band conditions"));
+    buildBandPage(bandPage);
 
     autoCheck_->setObjectName(QStringLiteral("AutoCheck"));
     autoCheck_->setSingleShot(true);
@@ -99,12 +107,19 @@ TFPractice::TFPractice(PracticeHost& main)
     onClick(BCheck, &TFPractice::BCheckClick);
     connect(CBSet, &QComboBox::currentIndexChanged, this, [this] { SettingsChange(); });
     connect(SELesson, &QSpinBox::valueChanged, this, [this] { SettingsChange(); });
+    connect(CBBand, &QComboBox::currentIndexChanged, this, [this] { BandChange(); });
+    connect(CBLadder, &QCheckBox::toggled, this, [this] { LadderChange(); });
+    // Without ladder runs yet, the ladder starts at the S/N shown.
+    connect(SESnr, &QSpinBox::valueChanged, this, [this] {
+        if (CBLadder->isChecked())
+            refreshProgress();
+    });
 
     readMainWindow();
     SettingsChange();
     setRunning(false);
     LState->setText(QStringLiteral("Press \"Start\" and type the groups as you hear them."));
-    resize(600, 560);
+    resize(600, 600); // room for the third chart
     ApplyPracticeAccessibility(*this);
 }
 
@@ -135,6 +150,16 @@ void TFPractice::buildPracticePage(QWidget* page) {
     CBWeak = new QCheckBox(QStringLiteral("Focus on weak characters"), page);
     CBWeak->setObjectName(QStringLiteral("CBWeak"));
     CBWeak->setToolTip(QStringLiteral("Draw the characters you got wrong lately more often"));
+    CBBand = new QComboBox(page);
+    CBBand->setObjectName(QStringLiteral("CBBand"));
+    for (std::string_view name : band::BandChoiceNames())
+        CBBand->addItem(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+    CBBand->setToolTip(QStringLiteral("Hear the groups on the air: noise, fading, static and "
+                                      "other stations, as set on the \"Band conditions\" page"));
+    CBLadder = new QCheckBox(QStringLiteral("S/N la&dder"), page);
+    CBLadder->setObjectName(QStringLiteral("CBLadder"));
+    CBLadder->setToolTip(QStringLiteral("Find the weakest signal you copy: each run 2 dB weaker "
+                                        "after one copied at 90% or better, else 2 dB stronger"));
 
     SettingsRows rows(page, settings);
     rows.add(QStringLiteral("&Characters"), CBSet);
@@ -142,6 +167,7 @@ void TFPractice::buildPracticePage(QWidget* page) {
     rows.add(QStringLiteral("&Groups"), SEGroups);
     rows.add(QStringLiteral("Character speed"), LCharacterSpeed);
     rows.add(QStringLiteral("&Spacing"), CBSpacing);
+    rows.add(QStringLiteral("&Band"), CBBand, CBLadder);
     settings->addWidget(CBWeak, rows.count(), 1, 1, 2);
     settings->setColumnStretch(2, 1);
 
@@ -207,9 +233,13 @@ void TFPractice::buildProgressPage(QWidget* page) {
     ChartCharacters = new CharacterChart(page);
     LSuggestion = MakeLabel(page, "LSuggestion");
     LProgressNote = MakeLabel(page, "LProgressNote");
+    ChartSnr = new SnrChart(page);
+    LThreshold = MakeLabel(page, "LThreshold");
     layout->addLayout(ChartBesideTable(ChartRuns, new ChartTable(ChartRuns, page)), 1);
     layout->addLayout(ChartBesideTable(ChartCharacters, new ChartTable(ChartCharacters, page)), 1);
     layout->addWidget(LSuggestion);
+    layout->addLayout(ChartBesideTable(ChartSnr, new ChartTable(ChartSnr, page)), 1);
+    layout->addWidget(LThreshold);
     layout->addWidget(LProgressNote);
 }
 
@@ -245,8 +275,10 @@ void TFPractice::SettingsChange() {
 }
 
 void TFPractice::setRunning(bool running) {
+    running_ = running;
     for (QWidget* w : std::initializer_list<QWidget*>{CBSet, SELesson, SEGroups, CBSpacing, CBWeak})
         w->setEnabled(!running);
+    enableBandControls();
     BStart->setEnabled(!running);
     BStop->setEnabled(running);
     BCheck->setEnabled(checkable_);
@@ -262,15 +294,29 @@ void TFPractice::BStartClick() {
     const std::u32string characters = SelectionCharacters(runSelection_);
     std::vector<double> weights;
     LHistory->clear();
-    if (CBWeak->isChecked()) {
+    runLadder_ = CBLadder->isChecked();
+    std::vector<PracticeRecord> history;
+    if (CBWeak->isChecked() || runLadder_) {
         try {
-            weights = CharacterWeights(LoadHistory(PracticeHistoryPath()).records,
-                                       runSelection_.set, characters);
+            history = LoadHistory(PracticeHistoryPath()).records;
+            if (CBWeak->isChecked())
+                weights = CharacterWeights(history, runSelection_.set, characters);
         } catch (const std::exception& e) {
-            LHistory->setText(QStringLiteral("Characters are drawn evenly: ") +
-                              QString::fromStdString(e.what()));
+            QStringList parts;
+            if (CBWeak->isChecked())
+                parts << QStringLiteral("characters are drawn evenly");
+            if (runLadder_)
+                parts << QStringLiteral("the S/N ladder starts at %1")
+                             .arg(QString::fromStdString(band::SnrInBandwidth(SESnr->value())));
+            QString text = parts.join(QStringLiteral(" and ")) + QStringLiteral(": ") +
+                           QString::fromStdString(e.what());
+            text[0] = text[0].toUpper();
+            LHistory->setText(text);
         }
     }
+    runBand_ = band::RunConditions(
+        bandDetails(), runLadder_ ? std::optional(LadderSnr(history, runSelection_, SESnr->value()))
+                                  : std::nullopt);
     const std::uint32_t seed = nextSeed_ ? *nextSeed_ : std::random_device{}();
     nextSeed_.reset();
     groups_ =
@@ -280,6 +326,11 @@ void TFPractice::BStartClick() {
     renderer_ = std::make_unique<PracticeRenderer>(
         keyer, main_.timeline().player(), runSelection_.set,
         FarnsworthFor(keyer, spacing, main_.timeline().sink().sampleRate()));
+    // Off sounds exactly as a clean run, never through the band.
+    band_.reset();
+    if (runBand_.on)
+        band_ =
+            std::make_unique<BandRenderer>(runBand_, keyer.ToneFreq, renderer_->sampleRate(), seed);
     signEnds_.clear();
     rendered_ = 0;
     renderedSamples_ = heardSamples_ = 0;
@@ -290,13 +341,21 @@ void TFPractice::BStartClick() {
     TMissed->setRowCount(0);
     ECopy->clear();
     setRunning(true);
-    LState->setText(QStringLiteral("Sounding %1 groups: type what you hear.").arg(groups_.size()));
+    if (runBand_.on)
+        LState->setText(QStringLiteral("Sounding %1 groups at S/N %2: type what you hear.")
+                            .arg(groups_.size())
+                            .arg(QString::fromStdString(band::SnrInBandwidth(runBand_.snrDb))));
+    else
+        LState->setText(
+            QStringLiteral("Sounding %1 groups: type what you hear.").arg(groups_.size()));
     ECopy->setFocus();
     try {
         player_.start([this]() -> std::optional<std::vector<audio::Sample>> {
             if (rendered_ == groups_.size())
                 return std::nullopt;
             RenderedGroup group = renderer_->RenderGroup(groups_[rendered_++]);
+            if (band_)
+                group = band_->Render(group, renderer_->dotSamples());
             for (std::size_t end : group.signEnds)
                 signEnds_.push_back(renderedSamples_ + static_cast<std::int64_t>(end));
             renderedSamples_ += static_cast<std::int64_t>(group.samples.size());
@@ -422,11 +481,21 @@ void TFPractice::BCheckClick() {
     result_ = CheckCopy(heard, ECopy->toPlainText().toStdU32String());
     setRunning(false);
     showResult(*result_, static_cast<double>(heardSamples_) / main_.timeline().sink().sampleRate());
+    bool saved = false;
     if (copyIsEmpty())
         LHistory->setText(
             QStringLiteral("Nothing was typed, so this run is not saved to the history."));
     else
-        saveRecord(heard, *result_);
+        saved = saveRecord(heard, *result_);
+    if (runLadder_) {
+        // As the history keeps the accuracy, with one decimal; a run not saved leaves the
+        // ladder where it was.
+        const double percent = std::round(result_->accuracy() * 100 * 10) / 10;
+        const int next = saved ? NextLadderSnr(runBand_.snrDb, percent) : runBand_.snrDb;
+        LHistory->setText(LHistory->text() +
+                          QStringLiteral(" Next run of the S/N ladder: %1.")
+                              .arg(QString::fromStdString(band::SnrInBandwidth(next))));
+    }
     refreshProgress();
     LState->setText(QStringLiteral("Checked. Press \"Start\" for the next run."));
     SpeakPracticeResult(*this);
@@ -434,7 +503,17 @@ void TFPractice::BCheckClick() {
 
 void TFPractice::showResult(const PracticeResult& result, double seconds) {
     RResult->setHtml(ResultHtml(result));
-    LScore->setText(ScoreText(result, seconds));
+    const QString score = ScoreText(result, seconds);
+    if (runBand_.on) {
+        LScore->setText(score + QLatin1Char(' ') +
+                        QString::fromStdString(SnrScoreText(runBand_.snrDb)));
+        // Speech says the figure in words; the screen shows it as radio amateurs write it.
+        LScore->setAccessibleName(score + QLatin1Char(' ') +
+                                  QString::fromStdString(SnrScoreSpoken(runBand_.snrDb)));
+    } else {
+        LScore->setText(score);
+        LScore->setAccessibleName(QString());
+    }
     const auto missed = result.mostMissed(kMissedRows);
     TMissed->setRowCount(static_cast<int>(missed.size()));
     for (int row = 0; row < static_cast<int>(missed.size()); ++row) {
@@ -445,7 +524,7 @@ void TFPractice::showResult(const PracticeResult& result, double seconds) {
     }
 }
 
-void TFPractice::saveRecord(const std::vector<std::u32string>& heard,
+bool TFPractice::saveRecord(const std::vector<std::u32string>& heard,
                             const PracticeResult& result) {
     PracticeRecord record;
     record.time = QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toStdString();
@@ -458,7 +537,14 @@ void TFPractice::saveRecord(const std::vector<std::u32string>& heard,
     for (const std::u32string& group : SplitGroups(ECopy->toPlainText().toStdU32String()))
         record.copied += (record.copied.empty() ? U"" : U" ") + group;
     record.accuracy = result.accuracy() * 100;
-    LHistory->setText(SaveToHistory([&] { AppendRecord(PracticeHistoryPath(), record); }));
+    record.band = band::Normalized(runBand_);
+    record.ladder = runLadder_;
+    bool saved = false;
+    LHistory->setText(SaveToHistory([&] {
+        AppendRecord(PracticeHistoryPath(), record);
+        saved = true;
+    }));
+    return saved;
 }
 
 void TFPractice::refreshProgress() {
@@ -481,6 +567,12 @@ void TFPractice::refreshProgress() {
     }
     ChartRuns->setRuns(AccuracyOverRuns(history.records, chosen));
     ChartCharacters->setCharacters(AccuracyPerCharacter(history.records, chosen));
+    ChartSnr->setRuns(SnrOverLadderRuns(history.records, chosen));
+    if (const auto threshold = LadderThreshold(history.records, chosen))
+        LThreshold->setText(QString::fromStdString(ThresholdText(*threshold)));
+    else
+        LThreshold->clear();
+    showLadder(history.records);
     const QString name = QString::fromStdString(SelectionName(chosen));
     if (const auto next = SuggestedLesson(history.records, chosen))
         LSuggestion->setText(QStringLiteral("The last three runs of %1 reached %2%: go on with "

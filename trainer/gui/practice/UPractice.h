@@ -2,6 +2,7 @@
 // is checked group by group, and each checked run goes into the history shown as charts.
 #pragma once
 
+#include "band/band_conditions.h"
 #include "gui/practice/practice_player.h"
 #include "practice/practice_check.h"
 #include "practice/practice_history.h"
@@ -31,7 +32,10 @@ namespace kelvo {
 
 class PracticeHost;
 class AccuracyChart;
+class BandRenderer;
 class CharacterChart;
+class SnrChart;
+class SnrSpinBox;
 
 class TFPractice : public QWidget {
     Q_OBJECT
@@ -47,6 +51,9 @@ public:
     void BStopClick();
     void BCheckClick();
     void SettingsChange();
+    void BandChange();       // CBBand: a preset fills the details
+    void BandDetailChange(); // a detail: the preset it is, or "Custom"
+    void LadderChange();
 
     // Controls.
     QTabWidget* Pages;
@@ -57,6 +64,8 @@ public:
     QLabel* LCharacterSpeed;
     QComboBox* CBSpacing;
     QCheckBox* CBWeak;
+    QComboBox* CBBand;
+    QCheckBox* CBLadder;
     QPushButton* BStart;
     QPushButton* BStop;
     QPushButton* BCheck;
@@ -70,11 +79,29 @@ public:
     CharacterChart* ChartCharacters;
     QLabel* LSuggestion;
     QLabel* LProgressNote;
+    SnrChart* ChartSnr;
+    QLabel* LThreshold;
+    // The "Band conditions" page.
+    SnrSpinBox* SESnr;
+    QLabel* LLadder; // the ladder's next S/N, while it sets the S/N
+    QComboBox* CBQsb;
+    QSpinBox* SEQsbDepth;
+    QSpinBox* SEQrm;
+    QComboBox* CBQrn;
+    QSpinBox* SEFilter;
+    QComboBox* CBKeying;
+    QSpinBox* SEVariation;
+    QSpinBox* SEChirp;
+    QCheckBox* CBClicks;
 
     PracticeSelection selection() const;
     PracticePlayer& player() { return player_; }
     const std::vector<std::u32string>& sentGroups() const { return groups_; }
     const std::optional<PracticeResult>& result() const { return result_; }
+    // The details as the "Band conditions" page shows them, switched on unless "Band" is
+    // Off; and the conditions of the last run started (off for a clean run).
+    band::BandConditions bandDetails() const;
+    const band::BandConditions& runConditions() const { return runBand_; }
 
     // The seed of the next run instead of a random one; for tests.
     void setNextSeed(std::uint32_t seed) { nextSeed_ = seed; }
@@ -94,6 +121,10 @@ protected:
 private:
     void buildPracticePage(QWidget* page);
     void buildProgressPage(QWidget* page);
+    void buildBandPage(QWidget* page);
+    void showBandDetails(const band::BandConditions& details);
+    void enableBandControls();
+    void showLadder(const std::vector<PracticeRecord>& history);
     void readMainWindow();
     void fillSpacing();
     void runEnded(PracticePlayer::End how);
@@ -103,7 +134,8 @@ private:
     void copyChanged();
     std::vector<std::u32string> heardGroups() const;
     void showResult(const PracticeResult& result, double seconds);
-    void saveRecord(const std::vector<std::u32string>& heard, const PracticeResult& result);
+    // Whether the record was saved; LHistory says so, or why not.
+    bool saveRecord(const std::vector<std::u32string>& heard, const PracticeResult& result);
     void refreshProgress();
     void setRunning(bool running);
 
@@ -112,6 +144,7 @@ private:
     QTimer* autoCheck_;
     QTimer* watch_; // while a run sounds: has its last character sounded?
     std::unique_ptr<PracticeRenderer> renderer_;
+    std::unique_ptr<BandRenderer> band_; // the run's band, unless its conditions are off
     std::vector<std::u32string> groups_; // drawn for the run
     std::vector<std::int64_t> signEnds_; // of every character rendered so far
     std::size_t rendered_ = 0;           // groups rendered
@@ -120,6 +153,10 @@ private:
     std::optional<PracticeResult> result_;
     std::optional<std::uint32_t> nextSeed_;
     PracticeSelection runSelection_;
+    band::BandConditions runBand_;
+    bool runLadder_ = false;
+    bool running_ = false;
+    bool showingBand_ = false; // the details are being set as a whole, not by the learner
     double characterWpm_ = 0;
     double effectiveWpm_ = 0;
     bool checkable_ = false;  // the run's characters have sounded and it is not checked yet

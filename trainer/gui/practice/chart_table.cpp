@@ -11,10 +11,11 @@
 
 namespace kelvo {
 
-ChartTable::ChartTable(PercentChart* chart, const QString& heading, QWidget* parent)
+ChartTable::ChartTable(PercentChart* chart, const QString& heading, const QString& valueHeading,
+                       QWidget* parent)
     : QTableWidget(0, 2, parent), chart_(chart) {
     setObjectName(chart->objectName() + QStringLiteral("Table"));
-    setHorizontalHeaderLabels({heading, QStringLiteral("Accuracy")});
+    setHorizontalHeaderLabels({heading, valueHeading});
     verticalHeader()->hide();
     horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -26,7 +27,7 @@ ChartTable::ChartTable(PercentChart* chart, const QString& heading, QWidget* par
 }
 
 ChartTable::ChartTable(AccuracyChart* chart, QWidget* parent)
-    : ChartTable(chart, QStringLiteral("Run"), parent) {
+    : ChartTable(chart, QStringLiteral("Run"), QStringLiteral("Accuracy"), parent) {
     auto refill = [this, chart] {
         showRows(RunRows(chart->runs()),
                  RunsSummary(chart->runs(), chart->measure(), chart->lowerIsBetter()));
@@ -36,9 +37,18 @@ ChartTable::ChartTable(AccuracyChart* chart, QWidget* parent)
 }
 
 ChartTable::ChartTable(CharacterChart* chart, QWidget* parent)
-    : ChartTable(chart, QStringLiteral("Character"), parent) {
+    : ChartTable(chart, QStringLiteral("Character"), QStringLiteral("Accuracy"), parent) {
     auto refill = [this, chart] {
         showRows(CharacterRows(chart->characters()), CharactersSummary(chart->characters()));
+    };
+    connect(chart, &PercentChart::dataChanged, this, refill);
+    refill();
+}
+
+ChartTable::ChartTable(SnrChart* chart, QWidget* parent)
+    : ChartTable(chart, QStringLiteral("Run"), QStringLiteral("S/N"), parent) {
+    auto refill = [this, chart] {
+        showRows(SnrRows(chart->runs()), SnrRunsSummary(chart->runs()));
     };
     connect(chart, &PercentChart::dataChanged, this, refill);
     refill();

@@ -13,6 +13,7 @@ namespace kelvo {
 class AccuracyChart;
 class CharacterChart;
 class PercentChart;
+class SnrChart;
 
 class ChartTable : public QTableWidget {
     Q_OBJECT
@@ -21,11 +22,13 @@ public:
     // Follows the chart: every new set of values refills the table.
     ChartTable(AccuracyChart* chart, QWidget* parent);
     ChartTable(CharacterChart* chart, QWidget* parent);
+    ChartTable(SnrChart* chart, QWidget* parent);
 
     QString summary() const { return accessibleDescription(); }
 
 private:
-    ChartTable(PercentChart* chart, const QString& heading, QWidget* parent);
+    ChartTable(PercentChart* chart, const QString& heading, const QString& valueHeading,
+               QWidget* parent);
     void showRows(const std::vector<TableRow>& rows, const std::string& summary);
 
     PercentChart* chart_;

@@ -2,6 +2,8 @@
 // map values to pixels; what they show and their axes come from practice_progress.
 #include "gui/practice/practice_chart.h"
 
+#include "band/band_conditions.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -12,7 +14,11 @@ namespace kelvo {
 
 namespace {
 
-constexpr int kPercentTicks = 5; // 0, 20 ... 100
+// "+10" on the S/N axis; the title names the unit.
+QString SnrTick(double value) {
+    const int db = static_cast<int>(std::lround(value));
+    return (db > 0 ? QStringLiteral("+") : QString()) + QString::number(db);
+}
 
 } // namespace
 
@@ -20,30 +26,43 @@ PercentChart::PercentChart(const QString& title, QWidget* parent) : QWidget(pare
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
 
-int PercentChart::yOf(double percent, const QRect& plot) const {
+int PercentChart::yOf(double value, const QRect& plot) const {
+    const double span = scale_.high - scale_.low;
     return plot.bottom() -
-           static_cast<int>(std::lround(std::clamp(percent, 0.0, 100.0) / 100.0 * plot.height()));
+           static_cast<int>(std::lround((std::clamp(value, scale_.low, scale_.high) - scale_.low) /
+                                        span * plot.height()));
+}
+
+QString PercentChart::tickLabel(double value) const {
+    return scale_.tickText ? scale_.tickText(value) : QStringLiteral("%1%").arg(value);
 }
 
 void PercentChart::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const QFontMetrics metrics = fontMetrics();
     const int line = metrics.height();
-    const int left = metrics.horizontalAdvance(QStringLiteral("100%")) + 8;
+    // Every multiple of the step within the scale.
+    std::vector<double> ticks;
+    for (double tick = std::ceil(scale_.low / scale_.step - 1e-9) * scale_.step;
+         tick <= scale_.high + 1e-9; tick += scale_.step)
+        ticks.push_back(tick);
+    int widest = 0;
+    for (double tick : ticks)
+        widest = std::max(widest, metrics.horizontalAdvance(tickLabel(tick)));
+    const int left = widest + 8;
     const QRect plot(left, line + 6, std::max(1, width() - left - 10),
                      std::max(1, height() - 2 * line - 14));
 
     painter.setPen(palette().color(QPalette::WindowText));
     painter.drawText(QRect(0, 0, width(), line + 4), Qt::AlignHCenter | Qt::AlignVCenter, title_);
 
-    const Axis axis = NiceAxis(100, kPercentTicks);
-    for (double tick : axis.ticks) {
+    for (double tick : ticks) {
         const int y = yOf(tick, plot);
         painter.setPen(palette().color(QPalette::Mid));
         painter.drawLine(plot.left(), y, plot.right(), y);
         painter.setPen(palette().color(QPalette::WindowText));
         painter.drawText(QRect(0, y - line / 2, left - 4, line), Qt::AlignRight | Qt::AlignVCenter,
-                         QStringLiteral("%1%").arg(tick));
+                         tickLabel(tick));
     }
     painter.save();
     const bool painted = paintPlot(painter, plot);
@@ -54,8 +73,7 @@ void PercentChart::paintEvent(QPaintEvent*) {
     }
 }
 
-AccuracyChart::AccuracyChart(QWidget* parent, const QString& title)
-    : PercentChart(title, parent) {
+AccuracyChart::AccuracyChart(QWidget* parent, const QString& title) : PercentChart(title, parent) {
     setObjectName(QStringLiteral("AccuracyChart"));
     setEmptyText(QStringLiteral("No checked runs of this selection yet"));
 }
@@ -108,6 +126,14 @@ bool AccuracyChart::paintPlot(QPainter& painter, const QRect& plot) {
     for (std::size_t i = 0; i < runs_.size(); ++i)
         painter.drawEllipse(QPointF(xOf(static_cast<double>(i + 1)), yOf(runs_[i], plot)), 3, 3);
     return true;
+}
+
+SnrChart::SnrChart(QWidget* parent)
+    : AccuracyChart(parent, QStringLiteral("S/N of the ladder runs (dB in 2500 Hz)")) {
+    setObjectName(QStringLiteral("SnrChart"));
+    setEmptyText(QStringLiteral("No S/N ladder runs of this selection yet"));
+    setScale({band::kMinSnrDb, band::kMaxSnrDb, 10, &SnrTick});
+    setMeasure("S/N", true);
 }
 
 CharacterChart::CharacterChart(QWidget* parent)

@@ -1,5 +1,6 @@
-// The progress charts: accuracy over the runs, and accuracy per character. They only
-// map values to pixels; what they show and their axes come from practice_progress.
+// The progress charts: accuracy over the runs, accuracy per character, and the S/N of the
+// ladder runs. They only map values to pixels; what they show and their axes come from
+// practice_progress.
 #pragma once
 
 #include "practice/practice_progress.h"
@@ -12,8 +13,8 @@
 
 namespace kelvo {
 
-// A chart of percentages: a frame with the 0 to 100 axis and its grid; the kinds below
-// paint into its plot area.
+// A chart of values on a fixed scale, percentages unless a kind sets another: a frame with
+// the axis and its grid; the kinds below paint into its plot area.
 class PercentChart : public QWidget {
     Q_OBJECT
 
@@ -31,12 +32,22 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     // Paints the values inside the plot area; returns false when there is nothing to show.
     virtual bool paintPlot(QPainter& painter, const QRect& plot) = 0;
-    int yOf(double percent, const QRect& plot) const;
+    int yOf(double value, const QRect& plot) const;
     void setEmptyText(const QString& text) { emptyText_ = text; }
+    // The vertical axis: from low to high, a tick and grid line at every multiple of step,
+    // each labelled by tickText.
+    struct Scale {
+        double low = 0, high = 100, step = 20;
+        QString (*tickText)(double value) = nullptr; // "40%" when none
+    };
+    void setScale(const Scale& scale) { scale_ = scale; }
 
 private:
+    QString tickLabel(double value) const;
+
     QString title_;
     QString emptyText_;
+    Scale scale_;
 };
 
 class AccuracyChart : public PercentChart {
@@ -60,6 +71,15 @@ private:
     std::vector<double> runs_;
     std::string measure_ = "Accuracy";
     bool lowerIsBetter_ = false;
+};
+
+// The S/N of the ladder runs, oldest first, on the scale of the S/N range; the lower the
+// better.
+class SnrChart : public AccuracyChart {
+    Q_OBJECT
+
+public:
+    explicit SnrChart(QWidget* parent = nullptr);
 };
 
 class CharacterChart : public PercentChart {
