@@ -401,8 +401,8 @@ run_unsaved() {
 # A copy practice run on the air: +10 dB in 2500 Hz with slow fading, ten groups. A decoder
 # we did not write copies the recording and must get most of the groups the history says
 # were sent. multimon-ng copies such a band clean at 100 %, but its threshold does not
-# follow fading: with a fade of 20 % of the power it copies 95-98 % (measured on exports of
-# 40 groups, five seeds), with a full Rayleigh fade 77-91 %. The check asks for 90 %, so an
+# follow fading: with a fade of 20 % of the power it copies 95-99.6 % (measured on exports
+# of 40 groups, six seeds), with a full Rayleigh fade 85-95 %. The check asks for 90 %, so an
 # unlucky fade does not fail a sound band, while a band that buries its station fails.
 run_practice_band() {
     local kelvo=$1 recording=$scratch/band.raw window pid

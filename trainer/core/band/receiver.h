@@ -28,7 +28,7 @@ public:
     }
 
     static constexpr double kAttackSeconds = 0.001;
-    static constexpr double kReleaseSeconds = 0.5;
+    static constexpr double kReleaseSeconds = 0.3;
 
 private:
     float attack_, release_, floor_;
@@ -52,8 +52,8 @@ public:
 
     // The filter's order: 6 poles keep a station 600 Hz off 45 dB down at 500 Hz width.
     static constexpr unsigned kFilterOrder = 6;
-    // The AGC lifts sounds down to 12 dB below the wanted station's nominal level.
-    static constexpr float kAgcFloor = 0.25f;
+    // The AGC lifts sounds down to 20 dB below the wanted station's nominal level.
+    static constexpr float kAgcFloor = 0.1f;
 
 private:
     int tone_;
