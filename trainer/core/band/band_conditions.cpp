@@ -168,6 +168,14 @@ bool ParseItem(std::string_view item, BandConditions& c) {
     return false;
 }
 
+// "+10", "-3", "0". Built by appending: GCC 12 at -O3 warns falsely (-Wrestrict) about a
+// literal chosen at run time added to a string.
+std::string Signed(int n) {
+    std::string text = n > 0 ? "+" : "";
+    text += std::to_string(n);
+    return text;
+}
+
 } // namespace
 
 double FadingBandwidthHz(Fading fading) {
@@ -209,11 +217,11 @@ std::optional<std::string_view> PresetName(const BandConditions& conditions) {
 }
 
 std::string SnrText(int snrDb) {
-    return (snrDb > 0 ? "+" : "") + std::to_string(snrDb) + " dB";
+    return Signed(snrDb) + " dB";
 }
 
 std::string SnrInBandwidth(int snrDb) {
-    return (snrDb > 0 ? "+" : "") + std::to_string(snrDb) + std::string(kSnrUnit);
+    return Signed(snrDb) + std::string(kSnrUnit);
 }
 
 std::string DescribeConditions(const BandConditions& c) {

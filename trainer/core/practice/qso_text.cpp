@@ -399,7 +399,9 @@ std::u32string QsoGenerator::Words(int n) {
     for (const std::u32string& over : Qso()) {
         for (std::size_t start = 0; start < over.size() && words < wanted;) {
             const std::size_t end = std::min(over.find(U' ', start), over.size());
-            text += (text.empty() ? U"" : U" ") + over.substr(start, end - start);
+            if (!text.empty())
+                text += U' ';
+            text.append(over, start, end - start);
             ++words;
             start = end + 1;
         }
