@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Copy practice on the air in the real trainer on a virtual display: the processor time the
+# trainer takes while a run of 25 groups sounds, clean ("Off") and on the busiest band
+# ("Crowded band" with heavy static), as a share of one core, with SDL's dummy sound device.
+#   bench/practice_band.sh [build-dir]
+set -euo pipefail
+build=${1:-build}
+scratch=$(mktemp -d)
+pid=
+trap 'kill $pid 2>/dev/null || true; stop_virtual_display; rm -rf "$scratch"' EXIT
+
+source "$(dirname "$0")/../tests/e2e/virtual_display.sh"
+start_virtual_display "$scratch" || exit 1
+
+env -u QT_QPA_PLATFORM HOME="$scratch" XDG_DATA_HOME="$scratch/share" \
+    SDL_AUDIODRIVER=dummy "$build"/trainer/kelvo 2>/dev/null &
+pid=$!
+until main=$(xdotool search --onlyvisible --name '^Kelvo$' 2>/dev/null | head -n1); do
+    sleep 0.1
+done
+sleep 1
+# Practice > "Copy practice ...".
+xdotool windowfocus --sync "$main" key alt+p Return
+until practice=$(xdotool search --onlyvisible --name '^Copy practice$' 2>/dev/null | head -n1); do
+    sleep 0.1
+done
+sleep 1
+xdotool windowfocus --sync "$practice"
+
+ticks() { awk '{ print $14 + $15 }' /proc/$pid/stat; }
+clock_ticks=$(getconf CLK_TCK)
+
+# measure NAME: starts a run (Alt+S is not taken: Start is reached from the groups with the
+# Tab presses that pass the other settings) and takes the processor time over 20 s of it.
+measure() {
+    xdotool key alt+g ctrl+a type 25
+    xdotool key Tab Tab Tab Tab Tab space
+    sleep 2
+    local before
+    before=$(ticks)
+    sleep 20
+    [[ -n ${KELVO_BENCH_SHOT:-} ]] && import -window root "$KELVO_BENCH_SHOT-$2.png"
+    local used=$(( $(ticks) - before ))
+    echo "| $1: processor time over 20 s of a run | $used ticks, $(awk -v t="$used" -v c="$clock_ticks" 'BEGIN { printf "%.1f", 100 * t / c / 20 }') % of a core |"
+    xdotool key Escape
+    sleep 1
+}
+
+# The band (Alt+B goes to "Band"): Off first.
+measure "Off" off
+xdotool key alt+b End Up   # the last preset before "Custom": "Summer static"
+xdotool key Up              # "Crowded band": 3 other stations, slow fading, human keying
+measure "Crowded band" crowded
