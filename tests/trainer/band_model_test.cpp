@@ -75,6 +75,8 @@ TEST(BandModel, theSignalToNoiseRatioIsTheOneSet) {
             density += Density(noise, kTone + df, kRate, kRate / 10) / 9;
         const double measured = Db(KeyedPower(signal, marks) / (density * kSnrBandwidthHz));
         EXPECT_NEAR(measured, snr, 0.5);
+        // The measured figure, for the report (--gtest_output).
+        RecordProperty("measured at " + std::to_string(snr) + " dB", std::to_string(measured));
     }
 }
 
@@ -91,6 +93,9 @@ TEST(BandModel, theFilterWeakensAStationFarOffTheTone) {
             const double ratio = KeyedPower(RenderAudio(off, marks, 2 * kRate), marks) /
                                  KeyedPower(RenderAudio(on, marks, 2 * kRate), marks);
             EXPECT_LT(Db(ratio), -30);
+            RecordProperty("tone " + std::to_string(tone) + " offset " +
+                               std::to_string(static_cast<int>(offset)),
+                           std::to_string(Db(ratio)));
         }
 }
 
@@ -148,7 +153,33 @@ TEST(Fader, fadesAsRayleighsLawAtTheBandwidthSet) {
             (density(mid) >= atZero / 2 ? low : high) = mid;
         }
         EXPECT_NEAR(low, bandwidth, 0.2 * bandwidth);
+        const std::string row = std::string(FadingName(c.kind)) + " depth " +
+                                std::to_string(static_cast<int>(c.depth * 100));
+        RecordProperty(row + ": power", std::to_string(power));
+        RecordProperty(row + ": share below -10 dB", std::to_string(double(deep) / kN));
+        RecordProperty(row + ": half-power bandwidth", std::to_string(low));
     }
+}
+
+// Through the whole model, a faded station keeps its mean power and drops into deep fades
+// as often as Rayleigh's law has it: its keyed audio against the unfaded station's.
+TEST(BandModel, aFadedStationKeepsItsPowerAndFadesAsRayleighs) {
+    const std::size_t n = 240 * kRate; // 120 fades at 0.5 Hz
+    const Keying down{{0, static_cast<std::int64_t>(n)}};
+    BandSetup steady = Measured(std::nullopt);
+    BandSetup faded = steady;
+    faded.wanted.fading = Fading::Fast;
+    const std::vector<float> a = RenderAudio(steady, down, n);
+    const std::vector<float> b = RenderAudio(faded, down, n);
+    const double reference = Power(a, kRate, n - kRate);
+    EXPECT_NEAR(Power(b, kRate, n - kRate) / reference, 1.0, 0.2);
+    // The share of 10 ms stretches more than 10 dB down: 1 - exp(-0.1) for Rayleigh.
+    const std::size_t stretch = kRate / 100;
+    std::size_t deep = 0, stretches = 0;
+    for (std::size_t i = kRate; i + stretch < n - kRate; i += stretch, ++stretches)
+        deep += Power(b, i, i + stretch) < 0.1 * reference;
+    EXPECT_NEAR(static_cast<double>(deep) / static_cast<double>(stretches), 1 - std::exp(-0.1),
+                0.2 * (1 - std::exp(-0.1)));
 }
 
 // The same seed gives the same sound; another seed another.
