@@ -72,16 +72,11 @@ void ApplyPracticeAccessibility(TFPractice& w) {
     NameControl(w.CBClicks, QStringLiteral("Key clicks"));
 
     // Settings, the run's buttons, then the copy and what its check shows.
-    QWidget* const order[] = {w.CBSet,   w.SELesson, w.SEGroups, w.CBSpacing, w.CBBand,
-                              w.CBLadder, w.CBWeak,  w.BStart,   w.BStop,     w.BCheck,
-                              w.ECopy,   w.RResult,  w.TMissed};
-    for (std::size_t i = 1; i < std::size(order); ++i)
-        QWidget::setTabOrder(order[i - 1], order[i]);
+    ChainTabOrder({w.CBSet, w.SELesson, w.SEGroups, w.CBSpacing, w.CBBand, w.CBLadder, w.CBWeak,
+                   w.BStart, w.BStop, w.BCheck, w.ECopy, w.RResult, w.TMissed});
     // The band's details from the top down.
-    QWidget* const details[] = {w.SESnr, w.CBQsb,    w.SEQsbDepth,  w.SEQrm,   w.CBQrn,
-                                w.SEFilter, w.CBKeying, w.SEVariation, w.SEChirp, w.CBClicks};
-    for (std::size_t i = 1; i < std::size(details); ++i)
-        QWidget::setTabOrder(details[i - 1], details[i]);
+    ChainTabOrder({w.SESnr, w.CBQsb, w.SEQsbDepth, w.SEQrm, w.CBQrn, w.SEFilter, w.CBKeying,
+                   w.SEVariation, w.SEChirp, w.CBClicks});
 
     // Said when a run ends, after the window has put its state line in place; not when
     // one starts, since speech would cover the signs to be copied.

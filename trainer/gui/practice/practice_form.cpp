@@ -32,6 +32,11 @@ QLabel* MakeLabel(QWidget* parent, const char* name) {
     return label;
 }
 
+void ChainTabOrder(std::initializer_list<QWidget*> order) {
+    for (auto it = order.begin(); it != order.end() && std::next(it) != order.end(); ++it)
+        QWidget::setTabOrder(*it, *std::next(it));
+}
+
 void NameControl(QWidget* widget, const QString& name, const QString& description) {
     widget->setAccessibleName(name);
     if (!description.isEmpty())

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <functional>
+#include <initializer_list>
 
 class QGridLayout;
 class QLabel;
@@ -27,6 +28,9 @@ QLabel* MakeLabel(QWidget* parent, const char* name);
 
 // The name (and what it does) a screen reader says for a control.
 void NameControl(QWidget* widget, const QString& name, const QString& description = QString());
+
+// Tab goes from each control to the next, in this order.
+void ChainTabOrder(std::initializer_list<QWidget*> order);
 
 // Appends a run's line to its history: what the window then says, "Saved to the
 // history." or why it was not.

@@ -56,11 +56,8 @@ void ApplySendingAccessibility(TFSending& w) {
     NameControl(w.ChartSpread, QStringLiteral("Timing spread over the runs"));
 
     // Settings, the key, then the buttons and what the check shows.
-    QWidget* const order[] = {w.CBExercise, w.CBSource, w.SELesson, w.SEItems, w.CBLayout,
-                              w.CBKey,      w.CBReverse, w.SEWpm,   w.EDecoded, w.BNew,
-                              w.BCheck,     w.RResult};
-    for (std::size_t i = 1; i < std::size(order); ++i)
-        QWidget::setTabOrder(order[i - 1], order[i]);
+    ChainTabOrder({w.CBExercise, w.CBSource, w.SELesson, w.SEItems, w.CBLayout, w.CBKey,
+                   w.CBReverse, w.SEWpm, w.EDecoded, w.BNew, w.BCheck, w.RResult});
 }
 
 void SpeakSendingResult(TFSending& w) {
