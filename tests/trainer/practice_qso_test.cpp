@@ -51,8 +51,8 @@ TEST(PracticeQso, EveryCharacterOfAQsoHasItsLatinLayoutSign) {
     const struct {
         char32_t c;
         const char* sign;
-    } kSigns[] = {{U'A', ".-"},     {U'Q', "--.-"},    {U'1', ".----"},
-                  {U'5', "....."},  {U'0', "-----"},   {U'/', "-..-."}};
+    } kSigns[] = {{U'A', ".-"},    {U'Q', "--.-"},  {U'1', ".----"},
+                  {U'5', "....."}, {U'0', "-----"}, {U'/', "-..-."}};
     for (const auto& s : kSigns) {
         const auto sign = SelectionSign(kQsoSelection, s.c);
         ASSERT_TRUE(sign) << static_cast<std::uint32_t>(s.c);
@@ -128,8 +128,7 @@ TEST(PracticeQso, SelectionNamedQsoInRecordsAndLongRunsReadBack) {
     const std::u32string longest = Repeated(U"JOHANNESBURG", kMaxQsoWords);
     ASSERT_EQ(longest.size(), static_cast<std::size_t>(kMaxQsoWords * (kLongestQsoWord + 1) - 1));
     ASSERT_GT(longest.size(), static_cast<std::size_t>(kMostGroups * 6 - 1));
-    for (const std::u32string& text :
-         {sent, longest, std::u32string(U"CQ")}) {
+    for (const std::u32string& text : {sent, longest, std::u32string(U"CQ")}) {
         PracticeRecord record = Record(kQsoSelection, text, U"CQ CQ DE", 12.5);
         record.band = {};
         const std::string line = FormatRecord(record);
@@ -150,8 +149,8 @@ TEST(PracticeQso, SelectionNamedQsoInRecordsAndLongRunsReadBack) {
     EXPECT_FALSE(ParseRecord(line(kQsoSelection, longest + U"X", kMaxQsoWords)));
     EXPECT_FALSE(ParseRecord(line(kQsoSelection, U"CQ", kMaxQsoWords + 1)));
     EXPECT_FALSE(ParseRecord(line({PracticeSet::Lat, 0}, longest, kMostGroups)));
-    EXPECT_TRUE(ParseRecord(line({PracticeSet::Lat, 0}, Repeated(U"KMRSU", kMostGroups),
-                                 kMostGroups)));
+    EXPECT_TRUE(
+        ParseRecord(line({PracticeSet::Lat, 0}, Repeated(U"KMRSU", kMostGroups), kMostGroups)));
 }
 
 // Lines written before QSO runs existed read as they did and are written back the same.
@@ -183,7 +182,7 @@ TEST(PracticeQso, ProgressKeepsQsoRunsApartFromGroups) {
     const PracticeSelection lat{PracticeSet::Lat, 0};
     std::vector<PracticeRecord> history;
     for (int i = 0; i < 3; ++i) {
-        history.push_back(Record(lat, U"KKKKK", U"EEEEE", 0));            // K always wrong
+        history.push_back(Record(lat, U"KKKKK", U"EEEEE", 0));                   // K always wrong
         history.push_back(Record(kQsoSelection, U"K1ABC DE", U"K1ABC DE", 100)); // right
     }
     EXPECT_EQ(AccuracyOverRuns(history, kQsoSelection), (std::vector<double>{100, 100, 100}));
@@ -199,7 +198,7 @@ TEST(PracticeQso, ProgressKeepsQsoRunsApartFromGroups) {
     };
     EXPECT_EQ(at(U'K'), 100.0);
     EXPECT_EQ(at(U'1'), 100.0);
-    EXPECT_FALSE(at(U'/')); // not sent yet
+    EXPECT_FALSE(at(U'/'));                                              // not sent yet
     EXPECT_EQ(AccuracyPerCharacter(history, lat).front().accuracy, 0.0); // K of the groups
 
     // Weak characters of the groups come from group runs only.

@@ -133,8 +133,7 @@ private:
     // Where the run's last character ends: its groups rendered again as the practice
     // renders them (no added spacing).
     std::int64_t lastSignEnd() const {
-        PracticeRenderer renderer(w->keyer().state(), w->timeline().player(), p->selection(),
-                                  {});
+        PracticeRenderer renderer(w->keyer().state(), w->timeline().player(), p->selection(), {});
         std::int64_t end = 0, total = 0;
         for (const std::u32string& group : p->sentGroups()) {
             const RenderedGroup rendered = renderer.RenderGroup(group);

@@ -32,8 +32,7 @@ CharacterCounts RecentCounts(const std::vector<PracticeRecord>& history, Practic
 
 std::vector<double> CharacterWeights(const std::vector<PracticeRecord>& history, PracticeSet set,
                                      std::u32string_view characters) {
-    const CharacterCounts counts =
-        RecentCounts(history, set, PracticeSource::Groups, characters);
+    const CharacterCounts counts = RecentCounts(history, set, PracticeSource::Groups, characters);
     std::vector<double> weights(characters.size());
     for (std::size_t i = 0; i < characters.size(); ++i)
         weights[i] = std::max(kLeastWeight, (counts.errors[i] + 1.0) / (counts.sent[i] + 2.0));

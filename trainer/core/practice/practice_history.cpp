@@ -46,8 +46,8 @@ int MostGroupsOf(const PracticeSelection& selection) {
     return selection.source == PracticeSource::Qso ? kMaxQsoWords : kMostGroups;
 }
 std::size_t LongestSentOf(const PracticeSelection& selection) {
-    const int longest = selection.source == PracticeSource::Qso ? kLongestQsoWord
-                                                                  : Training::kGroupLength;
+    const int longest =
+        selection.source == PracticeSource::Qso ? kLongestQsoWord : Training::kGroupLength;
     return static_cast<std::size_t>(MostGroupsOf(selection) * (longest + 1) - 1);
 }
 
@@ -85,9 +85,8 @@ std::optional<PracticeRecord> ParseRecord(std::string_view line) {
     const auto accuracy = Number<double>(f[7]);
     if (!selection || !characterWpm || !effectiveWpm || !groups || *groups < 1 ||
         *groups > MostGroupsOf(*selection) || !sent || sent->empty() ||
-        sent->size() > LongestSentOf(*selection) || !copied ||
-        !accuracy || !(*accuracy >= 0 && *accuracy <= 100) || !(*characterWpm > 0) ||
-        !(*effectiveWpm > 0))
+        sent->size() > LongestSentOf(*selection) || !copied || !accuracy ||
+        !(*accuracy >= 0 && *accuracy <= 100) || !(*characterWpm > 0) || !(*effectiveWpm > 0))
         return std::nullopt;
     PracticeRecord record{
         std::string(f[0]), *selection, *characterWpm, *effectiveWpm, *groups, *sent, *copied,

@@ -286,8 +286,7 @@ void TFPractice::SettingsChange() {
     SEGroups->setSuffix(words ? QStringLiteral(" words")
                               : QStringLiteral(" of %1 characters").arg(Training::kGroupLength));
     const QString units = Units(chosen);
-    ECopy->setPlaceholderText(
-        QStringLiteral("Type the %1 here, a blank between %1").arg(units));
+    ECopy->setPlaceholderText(QStringLiteral("Type the %1 here, a blank between %1").arg(units));
     ECopy->setAccessibleDescription(
         QStringLiteral("Type the %1 as you hear them, a blank between %1; Return checks the copy")
             .arg(units));
