@@ -366,6 +366,28 @@ private slots:
         QCOMPARE(NameOf(p->ChartSnr), p->ChartSnr->title());
     }
 
+    // The fourth choice of characters reads by its text; the groups' spin box reads its
+    // value in words, and the copy says what to type.
+    void qsoTextsReadAsChosen() {
+        makeWindow();
+        TFPractice* p = openPractice();
+        QVERIFY(p);
+        QAccessibleInterface* set = Iface(p->CBSet);
+        p->CBSet->setCurrentIndex(TFPractice::kQsoItem);
+        QCOMPARE(set->text(QAccessible::Value), QStringLiteral("QSO texts"));
+        p->SEGroups->setValue(30);
+        QCOMPARE(NameOf(p->SEGroups), QStringLiteral("Groups"));
+        QCOMPARE(Iface(p->SEGroups)->text(QAccessible::Value), QStringLiteral("30 words"));
+        QCOMPARE(NameOf(p->ECopy), QStringLiteral("Your copy"));
+        QVERIFY2(DescriptionOf(p->ECopy).startsWith(QStringLiteral("Type the words as you hear")),
+                 qPrintable(DescriptionOf(p->ECopy)));
+        QVERIFY(Iface(p->SELesson)->state().disabled && Iface(p->CBWeak)->state().disabled);
+        p->CBSet->setCurrentIndex(1);
+        QCOMPARE(Iface(p->SEGroups)->text(QAccessible::Value),
+                 QStringLiteral("30 of 5 characters"));
+        QVERIFY(DescriptionOf(p->ECopy).startsWith(QStringLiteral("Type the groups as you hear")));
+    }
+
     void chartsReadAsSummaryAndTable() {
         makeWindow();
         TFPractice* p = openPractice();

@@ -117,10 +117,12 @@ TEST(PracticeLessons, LatinFollowsTheKochOrderAndLessonsGrowByOne) {
 TEST(PracticeLessons, SelectionNamesRoundTripAndBadOnesAreRefused) {
     for (PracticeSelection s :
          {PracticeSelection{PracticeSet::Num, 0}, PracticeSelection{PracticeSet::Rus, 31},
-          PracticeSelection{PracticeSet::Lat, 3}})
+          PracticeSelection{PracticeSet::Lat, 3}, kQsoSelection})
         EXPECT_EQ(ParseSelection(SelectionName(s)), s);
     EXPECT_EQ(SelectionName({PracticeSet::Lat, 3}), "Lat lesson 3");
-    for (const char* bad : {"", "Lat lesson 0", "Lat lesson 26", "Num lesson x", "Latin", "lat"})
+    EXPECT_EQ(SelectionName(kQsoSelection), "QSO");
+    for (const char* bad : {"", "Lat lesson 0", "Lat lesson 26", "Num lesson x", "Latin", "lat",
+                            "qso", "QSO texts", "QSO lesson 1", " QSO"})
         EXPECT_FALSE(ParseSelection(bad)) << bad;
 }
 

@@ -8,6 +8,7 @@
 #include "band/band_conditions.h"
 #include "practice/practice_history.h"
 #include "practice/practice_renderer.h"
+#include "practice/qso_text.h"
 #include "timeline_analysis.h"
 
 #include "audio/recording_sink.h"
@@ -132,8 +133,7 @@ private:
     // Where the run's last character ends: its groups rendered again as the practice
     // renders them (no added spacing).
     std::int64_t lastSignEnd() const {
-        PracticeRenderer renderer(w->keyer().state(), w->timeline().player(), p->selection().set,
-                                  {});
+        PracticeRenderer renderer(w->keyer().state(), w->timeline().player(), p->selection(), {});
         std::int64_t end = 0, total = 0;
         for (const std::u32string& group : p->sentGroups()) {
             const RenderedGroup rendered = renderer.RenderGroup(group);
@@ -671,6 +671,84 @@ private slots:
         QVERIFY(history.records.back().band.on);
         QCOMPARE(p->ChartRuns->runs(), (std::vector<double>{90.0, 100.0}));
         QVERIFY(p->LProgressNote->text().isEmpty());
+    }
+
+    // "QSO texts": the words of a QSO, sounded as groups are with the spacing chosen,
+    // checked and recorded as "QSO"; lessons and weak characters have no part in them.
+    void qsoTextsSoundTheWordsOfAQsoAndAreRecordedAsQso() {
+        QStringList items;
+        for (int i = 0; i < p->CBSet->count(); ++i)
+            items << p->CBSet->itemText(i);
+        QCOMPARE(items, QStringList({"Num", "Lat", "Rus", "QSO texts"}));
+        QCOMPARE(p->SEGroups->suffix(), QStringLiteral(" of 5 characters"));
+        writeHistory("2026-12-15T10:00:00Z\tLat\t21.8\t21.8\t1\tKMRSU\tKMRSU\t100.0\tOff\n");
+        p->CBWeak->setChecked(true);
+        p->SELesson->setValue(4);
+
+        p->CBSet->setCurrentIndex(TFPractice::kQsoItem);
+        QCOMPARE(p->selection(), kQsoSelection);
+        QVERIFY(!p->SELesson->isEnabled() && !p->CBWeak->isEnabled());
+        QVERIFY(p->SEGroups->isEnabled() && p->CBSpacing->isEnabled() && p->CBBand->isEnabled());
+        QCOMPARE(p->SEGroups->suffix(), QStringLiteral(" words"));
+        QCOMPARE(p->SEGroups->accessibleName(), QStringLiteral("Groups"));
+        QVERIFY2(p->LSuggestion->text().startsWith(QStringLiteral("QSO texts have no lessons")),
+                 qPrintable(p->LSuggestion->text()));
+        QCOMPARE(p->ChartRuns->runs(), std::vector<double>{}); // the Lat run is not a QSO run
+        QCOMPARE(p->ChartCharacters->characters().size(), 37u);
+
+        constexpr int kWords = 6;
+        constexpr std::uint32_t kSeed = 4321;
+        const int spacing = 10;
+        p->CBSpacing->setCurrentIndex(p->CBSpacing->findData(spacing));
+        QCOMPARE(p->CBSpacing->currentData().toInt(), spacing);
+        sink->setPlaysAtOnce(false);
+        startRun(kWords, kSeed);
+        const std::vector<std::u32string> words = SplitGroups(QsoGenerator(kSeed).Words(kWords));
+        QCOMPARE(p->sentGroups(), words);
+        QVERIFY2(p->LState->text().startsWith(QStringLiteral("Sounding 6 words")),
+                 qPrintable(p->LState->text()));
+        QVERIFY(!p->SELesson->isEnabled() && !p->CBSet->isEnabled());
+        waitForEnd();
+        QVERIFY(!p->SELesson->isEnabled() && !p->CBWeak->isEnabled()); // still QSO texts
+        QVERIFY(p->CBSet->isEnabled() && p->SEGroups->isEnabled());
+
+        // Every word sounded, digits and "/" with their signs, with the Farnsworth gaps.
+        const KeyerState& keyer = w->keyer().state();
+        PracticeRenderer renderer(keyer, w->timeline().player(), kQsoSelection,
+                                  FarnsworthFor(keyer, spacing, audio::kSampleRate));
+        std::vector<audio::Sample> expected;
+        for (const std::u32string& word : words) {
+            const RenderedGroup rendered = renderer.RenderGroup(word);
+            expected.insert(expected.end(), rendered.samples.begin(), rendered.samples.end());
+        }
+        QVERIFY(sink->streamed == expected);
+
+        // The copy, one word wrong: checked word by word, recorded as a QSO run.
+        std::u32string copy = Joined(words).toStdU32String();
+        copy.back() = copy.back() == U'K' ? U'M' : U'K';
+        QTest::keyClicks(p->ECopy, QString::fromStdU32String(copy).toLower());
+        QTest::keyClick(p->ECopy, Qt::Key_Return);
+        QVERIFY(p->result());
+        QCOMPARE(p->result()->groups.size(), words.size());
+        QCOMPARE(p->result()->sentCount, p->result()->correctCount + 1);
+        QCOMPARE(p->LHistory->text(), QStringLiteral("Saved to the history."));
+        const PracticeHistory history = LoadHistory(PracticeHistoryPath());
+        QCOMPARE(history.records.size(), 2u);
+        const PracticeRecord& record = history.records.back();
+        QCOMPARE(record.selection, kQsoSelection);
+        QCOMPARE(record.groups, kWords);
+        QCOMPARE(QString::fromStdU32String(record.sent), Joined(words));
+        QCOMPARE(record.effectiveWpm, double(spacing));
+        const QByteArray line = ReadBytes(historyPath()).trimmed().split('\n').last();
+        QVERIFY2(line.split('\t').value(1) == "QSO", line.constData());
+        QCOMPARE(p->ChartRuns->runs().size(), 1u);
+
+        // Back to the groups: lesson and weak characters as they were.
+        p->CBSet->setCurrentIndex(1);
+        QVERIFY(p->SELesson->isEnabled() && p->CBWeak->isEnabled() && p->CBWeak->isChecked());
+        QCOMPARE(p->SELesson->value(), 4);
+        QCOMPARE(p->SEGroups->suffix(), QStringLiteral(" of 5 characters"));
+        QCOMPARE(p->ChartRuns->runs(), std::vector<double>{}); // Lat lesson 4: none yet
     }
 
     void snrChartPaintsAtEveryCount() {

@@ -95,6 +95,18 @@ TEST(QsoGenerator, WordsGivesTheFirstWordsOfAQso) {
     EXPECT_EQ(words[1], "DE");
 }
 
+// The practice history takes a QSO run's words to be no longer than this.
+TEST(QsoGenerator, NoWordIsLongerThanTheLongestWord) {
+    std::size_t longest = 0;
+    for (std::uint64_t seed = 0; seed < 300; ++seed) {
+        QsoGenerator generator(seed);
+        for (int i = 0; i < 2 * kOversPerQso; ++i)
+            for (const std::string& word : WordsOf(generator.Over()))
+                longest = std::max(longest, word.size());
+    }
+    EXPECT_EQ(longest, static_cast<std::size_t>(kLongestQsoWord));
+}
+
 TEST(QsoGenerator, SeedsRepeatAndDiffer) {
     const auto texts = [](std::uint64_t seed) {
         QsoGenerator generator(seed);

@@ -44,6 +44,7 @@ TEST(SendingTexts, SourcesAndModesAreNamedAndParsedBack) {
     EXPECT_EQ(SourceLayout(WordList::Russian), Layout::Rus);
     EXPECT_EQ(SourceLayout(PracticeSelection{PracticeSet::Num, 0}), Layout::Lat);
     EXPECT_FALSE(ParseSendingSource("Lat lesson 99"));
+    EXPECT_FALSE(ParseSendingSource("QSO")); // copy practice's, not a source to key
     for (SendingMode mode : {SendingMode::Free, SendingMode::Text, SendingMode::Echo})
         EXPECT_EQ(ParseSendingMode(SendingModeName(mode)), mode);
     EXPECT_FALSE(ParseSendingMode("Free"));

@@ -1,19 +1,21 @@
-// Drawing the groups of a practice run: uniformly, or weighted towards weak characters.
+// Drawing the groups of a practice run: uniformly, or weighted towards weak characters; or
+// the words of a QSO.
 #include "practice/practice_draw.h"
 
 #include "practice/practice_check.h"
+#include "practice/qso_text.h"
 
 #include <algorithm>
 
 namespace kelvo {
 
 CharacterCounts RecentCounts(const std::vector<PracticeRecord>& history, PracticeSet set,
-                             std::u32string_view characters) {
+                             PracticeSource source, std::u32string_view characters) {
     CharacterCounts counts{std::vector<int>(characters.size()),
                            std::vector<int>(characters.size())};
     std::size_t runs = 0;
     for (auto record = history.rbegin(); record != history.rend() && runs < kRecentRuns; ++record) {
-        if (record->selection.set != set)
+        if (record->selection.set != set || record->selection.source != source)
             continue;
         ++runs;
         for (const CharacterScore& score :
@@ -30,7 +32,7 @@ CharacterCounts RecentCounts(const std::vector<PracticeRecord>& history, Practic
 
 std::vector<double> CharacterWeights(const std::vector<PracticeRecord>& history, PracticeSet set,
                                      std::u32string_view characters) {
-    const CharacterCounts counts = RecentCounts(history, set, characters);
+    const CharacterCounts counts = RecentCounts(history, set, PracticeSource::Groups, characters);
     std::vector<double> weights(characters.size());
     for (std::size_t i = 0; i < characters.size(); ++i)
         weights[i] = std::max(kLeastWeight, (counts.errors[i] + 1.0) / (counts.sent[i] + 2.0));
@@ -53,6 +55,14 @@ std::vector<std::u32string> PracticeDraw::Groups(std::u32string_view characters,
         drawn.push_back(std::move(group));
     }
     return drawn;
+}
+
+std::vector<std::u32string> DrawRun(const PracticeSelection& selection, std::uint32_t seed,
+                                    int count, std::span<const double> weights) {
+    if (selection.source == PracticeSource::Qso)
+        return SplitGroups(QsoGenerator(seed).Words(count));
+    return PracticeDraw(seed).Groups(SelectionCharacters(selection), weights, count,
+                                     Training::kGroupLength);
 }
 
 } // namespace kelvo

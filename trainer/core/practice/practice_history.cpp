@@ -3,6 +3,7 @@
 
 #include "install_paths.h"
 #include "practice/practice_check.h"
+#include "practice/qso_text.h"
 #include "rtf/code_page.h"
 
 #include <array>
@@ -39,6 +40,17 @@ bool ParseConditionsField(std::string_view field, PracticeRecord& record) {
     return true;
 }
 
+// No run sends more, so a longer line is not ours, and would only make the check slow:
+// kMostGroups groups of five, or kMaxQsoWords words of a QSO, a blank between them.
+int MostGroupsOf(const PracticeSelection& selection) {
+    return selection.source == PracticeSource::Qso ? kMaxQsoWords : kMostGroups;
+}
+std::size_t LongestSentOf(const PracticeSelection& selection) {
+    const int longest =
+        selection.source == PracticeSource::Qso ? kLongestQsoWord : Training::kGroupLength;
+    return static_cast<std::size_t>(MostGroupsOf(selection) * (longest + 1) - 1);
+}
+
 } // namespace
 
 std::string PracticeHistoryPath() {
@@ -71,13 +83,10 @@ std::optional<PracticeRecord> ParseRecord(std::string_view line) {
     const auto sent = rtf::DecodeUtf8(f[5]);
     const auto copied = rtf::DecodeUtf8(f[6]);
     const auto accuracy = Number<double>(f[7]);
-    // No run has more than kMostGroups groups of five and a blank between them, so a
-    // longer line is not ours, and would only make the check slow.
-    constexpr std::size_t kLongestSent = kMostGroups * 6 - 1;
     if (!selection || !characterWpm || !effectiveWpm || !groups || *groups < 1 ||
-        *groups > kMostGroups || !sent || sent->empty() || sent->size() > kLongestSent || !copied ||
-        !accuracy || !(*accuracy >= 0 && *accuracy <= 100) || !(*characterWpm > 0) ||
-        !(*effectiveWpm > 0))
+        *groups > MostGroupsOf(*selection) || !sent || sent->empty() ||
+        sent->size() > LongestSentOf(*selection) || !copied || !accuracy ||
+        !(*accuracy >= 0 && *accuracy <= 100) || !(*characterWpm > 0) || !(*effectiveWpm > 0))
         return std::nullopt;
     PracticeRecord record{
         std::string(f[0]), *selection, *characterWpm, *effectiveWpm, *groups, *sent, *copied,

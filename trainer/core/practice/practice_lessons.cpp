@@ -1,4 +1,5 @@
-// What copy practice draws from: the three character sets and the lessons of a course.
+// What copy practice draws from: the three character sets and the lessons of a course, or
+// the words of QSO texts.
 #include "practice/practice_lessons.h"
 
 #include <charconv>
@@ -23,6 +24,10 @@ constexpr std::u32string_view kRussianOrder = U"ОСКРМИНАШХЦЯДУГВ
 
 constexpr std::string_view kLessonWord = " lesson ";
 
+// Every character a QSO text holds, in the order the progress chart shows them.
+constexpr std::u32string_view kQsoCharacters = U"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789/";
+constexpr std::string_view kQsoName = "QSO";
+
 } // namespace
 
 std::u32string_view LessonOrder(PracticeSet set) {
@@ -42,6 +47,8 @@ int LastLesson(PracticeSet set) {
 }
 
 std::u32string SelectionCharacters(const PracticeSelection& selection) {
+    if (selection.source == PracticeSource::Qso)
+        return std::u32string(kQsoCharacters);
     const std::u32string_view order = LessonOrder(selection.set);
     if (selection.lesson <= 0)
         return std::u32string(order);
@@ -61,6 +68,8 @@ std::string_view SetName(PracticeSet set) {
 }
 
 std::string SelectionName(const PracticeSelection& selection) {
+    if (selection.source == PracticeSource::Qso)
+        return std::string(kQsoName);
     std::string name(SetName(selection.set));
     if (selection.lesson > 0)
         name += std::string(kLessonWord) + std::to_string(selection.lesson);
@@ -68,6 +77,8 @@ std::string SelectionName(const PracticeSelection& selection) {
 }
 
 std::optional<PracticeSelection> ParseSelection(std::string_view name) {
+    if (name == kQsoName)
+        return kQsoSelection;
     for (PracticeSet set : {PracticeSet::Num, PracticeSet::Lat, PracticeSet::Rus}) {
         const std::string_view setName = SetName(set);
         if (!name.starts_with(setName))
@@ -103,6 +114,19 @@ std::optional<Sign> PracticeSign(PracticeSet set, char32_t c) {
     if (!character)
         return std::nullopt;
     return CodeBook::Entry(character->button).signFor(SetLayout(set));
+}
+
+std::optional<Sign> SelectionSign(const PracticeSelection& selection, char32_t c) {
+    if (selection.source == PracticeSource::Groups)
+        return PracticeSign(selection.set, c);
+    if (c == 0 || kQsoCharacters.find(c) == std::u32string_view::npos)
+        return std::nullopt;
+    // The Latin set holds only the letters; digits and "/" are keyed from their buttons
+    // in the Latin layout, as the main window sounds them.
+    for (const CodeBookEntry& entry : CodeBook::Entries())
+        if (entry.latin == c && entry.latinSign.size() > 0)
+            return entry.latinSign;
+    return std::nullopt;
 }
 
 char32_t HeardAs(char32_t c) {

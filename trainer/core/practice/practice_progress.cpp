@@ -21,7 +21,7 @@ std::vector<double> AccuracyOverRuns(const std::vector<PracticeRecord>& history,
 std::vector<CharacterAccuracy> AccuracyPerCharacter(const std::vector<PracticeRecord>& history,
                                                     const PracticeSelection& selection) {
     const std::u32string characters = SelectionCharacters(selection);
-    const auto [sent, errors] = RecentCounts(history, selection.set, characters);
+    const auto [sent, errors] = RecentCounts(history, selection.set, selection.source, characters);
     std::vector<CharacterAccuracy> result;
     for (std::size_t i = 0; i < characters.size(); ++i)
         result.push_back({characters[i], sent[i] > 0 ? std::optional<double>(

@@ -9,8 +9,9 @@
 namespace kelvo {
 
 PracticeRenderer::PracticeRenderer(const KeyerState& keyer, const audio::WavePlayer& player,
-                                   PracticeSet set, FarnsworthGaps gaps)
-    : timeline_(sink_), tap_(timeline_, sink_), keyer_(tap_, timeline_.player()), set_(set), gaps_(gaps) {
+                                   const PracticeSelection& selection, FarnsworthGaps gaps)
+    : timeline_(sink_), tap_(timeline_, sink_), keyer_(tap_, timeline_.player()),
+      selection_(selection), gaps_(gaps) {
     keyer_.state() = keyer;
     timeline_.player() = player;
 }
@@ -42,7 +43,7 @@ RenderedGroup PracticeRenderer::RenderGroup(std::u32string_view group) {
     tap_.marks.clear();
     RenderedGroup rendered;
     for (std::size_t i = 0; i < group.size(); ++i) {
-        const auto sign = PracticeSign(set_, group[i]);
+        const auto sign = SelectionSign(selection_, group[i]);
         if (!sign)
             throw std::invalid_argument("no sign for a practice character");
         keyer_.PlaySign(*sign);

@@ -25,8 +25,12 @@ class PracticeRenderer {
 public:
     // The keyer's timing and device, and in sound-card mode the tone file, as the main
     // window has them; its own copies, so nothing of the main window moves.
+    PracticeRenderer(const KeyerState& keyer, const audio::WavePlayer& player,
+                     const PracticeSelection& selection, FarnsworthGaps gaps);
+    // A run of groups of the set.
     PracticeRenderer(const KeyerState& keyer, const audio::WavePlayer& player, PracticeSet set,
-                     FarnsworthGaps gaps);
+                     FarnsworthGaps gaps)
+        : PracticeRenderer(keyer, player, PracticeSelection{set, 0}, gaps) {}
 
     // The group's signs exactly as the main window sounds them, each with its closing
     // gap, then the word gap; Farnsworth spacing adds silence after each sign, rounded
@@ -59,7 +63,7 @@ private:
     audio::SoundTimeline timeline_;
     MarkTap tap_;
     Keyer keyer_;
-    PracticeSet set_;
+    PracticeSelection selection_;
     FarnsworthGaps gaps_;
     double spacingExact_ = 0;
     std::size_t spacingDone_ = 0;

@@ -19,6 +19,8 @@ namespace kelvo {
 inline constexpr int kOversPerQso = 6;
 // The most words Words() gives.
 inline constexpr int kMaxQsoWords = 50;
+// The longest word a text holds ("JOHANNESBURG"); the practice history relies on it.
+inline constexpr int kLongestQsoWord = 12;
 
 class QsoGenerator {
 public:

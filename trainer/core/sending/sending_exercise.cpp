@@ -31,7 +31,9 @@ std::string SendingSourceName(const SendingSource& source) {
 std::optional<SendingSource> ParseSendingSource(std::string_view name) {
     if (const auto list = ParseWordList(name))
         return *list;
-    if (const auto selection = ParseSelection(name))
+    // Sending practice keys groups of a set, never QSO texts.
+    if (const auto selection = ParseSelection(name);
+        selection && selection->source == PracticeSource::Groups)
         return *selection;
     return std::nullopt;
 }

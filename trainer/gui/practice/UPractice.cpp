@@ -69,6 +69,12 @@ QString ScoreText(const PracticeResult& result, double seconds) {
         .arg(std::lround(CopiedPerMinute(result.correctCount, seconds)));
 }
 
+// What a run sounds, as the window's texts call it: "groups" or "words".
+QString Units(const PracticeSelection& selection) {
+    return selection.source == PracticeSource::Qso ? QStringLiteral("words")
+                                                   : QStringLiteral("groups");
+}
+
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption) {
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(QString::fromLatin1(name));
@@ -134,6 +140,7 @@ void TFPractice::buildPracticePage(QWidget* page) {
     CBSet->setObjectName(QStringLiteral("CBSet"));
     for (PracticeSet set : {PracticeSet::Num, PracticeSet::Lat, PracticeSet::Rus})
         CBSet->addItem(QString::fromLatin1(SetName(set).data(), SetName(set).size()));
+    CBSet->addItem(QStringLiteral("QSO texts")); // kQsoItem
     CBSet->setCurrentIndex(1);
     SELesson = new QSpinBox(page);
     SELesson->setObjectName(QStringLiteral("SELesson"));
@@ -244,6 +251,8 @@ void TFPractice::buildProgressPage(QWidget* page) {
 }
 
 PracticeSelection TFPractice::selection() const {
+    if (CBSet->currentIndex() == kQsoItem)
+        return kQsoSelection;
     return {static_cast<PracticeSet>(CBSet->currentIndex()), SELesson->value()};
 }
 
@@ -268,16 +277,35 @@ void TFPractice::fillSpacing() {
 }
 
 void TFPractice::SettingsChange() {
-    const PracticeSet set = static_cast<PracticeSet>(CBSet->currentIndex());
-    SELesson->setRange(0, LastLesson(set));
-    LLesson->setText(FromU32(SelectionCharacters(selection())));
+    const PracticeSelection chosen = selection();
+    // QSO texts keep the lesson of the set last chosen, for when the learner goes back.
+    if (chosen.source == PracticeSource::Groups)
+        SELesson->setRange(0, LastLesson(chosen.set));
+    LLesson->setText(FromU32(SelectionCharacters(chosen)));
+    const bool words = chosen.source == PracticeSource::Qso;
+    SEGroups->setSuffix(words ? QStringLiteral(" words")
+                              : QStringLiteral(" of %1 characters").arg(Training::kGroupLength));
+    const QString units = Units(chosen);
+    ECopy->setPlaceholderText(QStringLiteral("Type the %1 here, a blank between %1").arg(units));
+    ECopy->setAccessibleDescription(
+        QStringLiteral("Type the %1 as you hear them, a blank between %1; Return checks the copy")
+            .arg(units));
+    enableSettings();
     refreshProgress();
+}
+
+void TFPractice::enableSettings() {
+    // Lessons and weak characters are about drawing groups; a QSO's words are as they come.
+    const bool groups = selection().source == PracticeSource::Groups;
+    for (QWidget* w : std::initializer_list<QWidget*>{CBSet, SEGroups, CBSpacing})
+        w->setEnabled(!running_);
+    for (QWidget* w : std::initializer_list<QWidget*>{SELesson, CBWeak})
+        w->setEnabled(!running_ && groups);
 }
 
 void TFPractice::setRunning(bool running) {
     running_ = running;
-    for (QWidget* w : std::initializer_list<QWidget*>{CBSet, SELesson, SEGroups, CBSpacing, CBWeak})
-        w->setEnabled(!running);
+    enableSettings();
     enableBandControls();
     BStart->setEnabled(!running);
     BStop->setEnabled(running);
@@ -291,19 +319,21 @@ void TFPractice::BStartClick() {
     readMainWindow();
     const KeyerState keyer = main_.keyer().state();
     runSelection_ = selection();
-    const std::u32string characters = SelectionCharacters(runSelection_);
     std::vector<double> weights;
     LHistory->clear();
     runLadder_ = CBLadder->isChecked();
+    // The box stays ticked while QSO texts are chosen, for when the learner goes back.
+    const bool weak = CBWeak->isChecked() && runSelection_.source == PracticeSource::Groups;
     std::vector<PracticeRecord> history;
-    if (CBWeak->isChecked() || runLadder_) {
+    if (weak || runLadder_) {
         try {
             history = LoadHistory(PracticeHistoryPath()).records;
-            if (CBWeak->isChecked())
-                weights = CharacterWeights(history, runSelection_.set, characters);
+            if (weak)
+                weights = CharacterWeights(history, runSelection_.set,
+                                           SelectionCharacters(runSelection_));
         } catch (const std::exception& e) {
             QStringList parts;
-            if (CBWeak->isChecked())
+            if (weak)
                 parts << QStringLiteral("characters are drawn evenly");
             if (runLadder_)
                 parts << QStringLiteral("the S/N ladder starts at %1")
@@ -319,12 +349,11 @@ void TFPractice::BStartClick() {
                                   : std::nullopt);
     const std::uint32_t seed = nextSeed_ ? *nextSeed_ : std::random_device{}();
     nextSeed_.reset();
-    groups_ =
-        PracticeDraw(seed).Groups(characters, weights, SEGroups->value(), Training::kGroupLength);
+    groups_ = DrawRun(runSelection_, seed, SEGroups->value(), weights);
     const int spacing = CBSpacing->currentData().toInt();
     effectiveWpm_ = spacing > 0 ? spacing : characterWpm_;
     renderer_ = std::make_unique<PracticeRenderer>(
-        keyer, main_.timeline().player(), runSelection_.set,
+        keyer, main_.timeline().player(), runSelection_,
         FarnsworthFor(keyer, spacing, main_.timeline().sink().sampleRate()));
     // Off sounds exactly as a clean run, never through the band.
     band_.reset();
@@ -342,12 +371,14 @@ void TFPractice::BStartClick() {
     ECopy->clear();
     setRunning(true);
     if (runBand_.on)
-        LState->setText(QStringLiteral("Sounding %1 groups at S/N %2: type what you hear.")
+        LState->setText(QStringLiteral("Sounding %1 %2 at S/N %3: type what you hear.")
                             .arg(groups_.size())
+                            .arg(Units(runSelection_))
                             .arg(QString::fromStdString(band::SnrInBandwidth(runBand_.snrDb))));
     else
-        LState->setText(
-            QStringLiteral("Sounding %1 groups: type what you hear.").arg(groups_.size()));
+        LState->setText(QStringLiteral("Sounding %1 %2: type what you hear.")
+                            .arg(groups_.size())
+                            .arg(Units(runSelection_)));
     ECopy->setFocus();
     try {
         player_.start([this]() -> std::optional<std::vector<audio::Sample>> {
@@ -425,8 +456,9 @@ void TFPractice::runEnded(PracticePlayer::End how) {
     case PracticePlayer::End::Finished:
         autoChecks_ = true;
         if (copyIsEmpty()) {
-            LState->setText(QStringLiteral("Done. Type the groups you heard, then press Return "
-                                           "or \"Check\"."));
+            LState->setText(QStringLiteral("Done. Type the %1 you heard, then press Return "
+                                           "or \"Check\".")
+                                .arg(Units(runSelection_)));
         } else {
             LState->setText(QStringLiteral("Done. Press Return or \"Check\"; the copy is "
                                            "checked by itself %1 seconds after your last key.")
@@ -435,12 +467,14 @@ void TFPractice::runEnded(PracticePlayer::End how) {
         }
         break;
     case PracticePlayer::End::Stopped:
-        LState->setText(QStringLiteral("Stopped. Press Return or \"Check\" to check the groups "
-                                       "heard so far."));
+        LState->setText(QStringLiteral("Stopped. Press Return or \"Check\" to check the %1 "
+                                       "heard so far.")
+                            .arg(Units(runSelection_)));
         break;
     case PracticePlayer::End::Interrupted:
         LState->setText(QStringLiteral("Stopped: the main window sounded. Press Return or "
-                                       "\"Check\" to check the groups heard so far."));
+                                       "\"Check\" to check the %1 heard so far.")
+                            .arg(Units(runSelection_)));
         break;
     }
     ECopy->setFocus();
@@ -581,6 +615,10 @@ void TFPractice::refreshProgress() {
                                  .arg(kLessonPassed)
                                  .arg(*next)
                                  .arg(FromU32(SelectionCharacters({chosen.set, *next}))));
+    else if (chosen.source == PracticeSource::Qso)
+        LSuggestion->setText(QStringLiteral("QSO texts have no lessons: they use every letter, "
+                                            "every digit and the slash. Copy them when the "
+                                            "groups of the whole Latin set come easily."));
     else if (chosen.lesson > 0)
         LSuggestion->setText(QStringLiteral("Go on to the next lesson when the last three runs "
                                             "of %1 reach %2%.")

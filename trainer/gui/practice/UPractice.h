@@ -110,6 +110,8 @@ public:
     static constexpr int kAutoCheckMs = 5000;
     // How often a run looks whether its last character has sounded.
     static constexpr int kWatchMs = 25;
+    // CBSet's items: the three sets in the order of PracticeSet, then QSO texts.
+    static constexpr int kQsoItem = 3;
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -138,6 +140,7 @@ private:
     bool saveRecord(const std::vector<std::u32string>& heard, const PracticeResult& result);
     void refreshProgress();
     void setRunning(bool running);
+    void enableSettings();
 
     PracticeHost& main_;
     PracticePlayer player_;

@@ -41,9 +41,8 @@ void ApplyPracticeAccessibility(TFPractice& w) {
     // The choices are named by their labels (buddies), as screen readers take them.
     NameControl(w.SELesson, QStringLiteral("Lesson"));
     NameControl(w.SEGroups, QStringLiteral("Groups"));
-    NameControl(w.ECopy, QStringLiteral("Your copy"),
-         QStringLiteral("Type the groups as you hear them, a blank between groups; Return "
-                        "checks the copy"));
+    // Described by the window, as groups or words for what is chosen.
+    NameControl(w.ECopy, QStringLiteral("Your copy"));
     NameControl(w.RResult, QStringLiteral("Result"),
          QStringLiteral("Each group as sent, with what you copied: a right character as it "
                         "is, a wrong one as copied/sent, a missed one in brackets, an extra "
