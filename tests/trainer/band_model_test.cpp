@@ -313,6 +313,8 @@ TEST(TextKeying, keysAtTheSpeedByParis) {
     ASSERT_EQ(marks.size(), 14u); // .--. .- .-. .. ...
     EXPECT_EQ(marks[0], (KeyedMark{0, 2880}));
     EXPECT_EQ(marks[1], (KeyedMark{2 * 2880, 3 * 2880}));
+    // Calls carry digits and the slash: -.. .-.. .---- .- -... -.-. -..-. .--.
+    EXPECT_EQ(TextKeying(U"DL1ABC/P", 20, kRate, 0).size(), 31u);
 }
 
 } // namespace

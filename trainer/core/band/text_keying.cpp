@@ -14,7 +14,7 @@ Keying TextKeying(std::u32string_view text, double wpm, int sampleRate, std::int
     double at = static_cast<double>(start);
     bool gapOpen = false; // a character has been keyed and its closing gap is due
     for (char32_t c : text) {
-        const auto sign = c == U' ' ? std::nullopt : PracticeSign(PracticeSet::Lat, c);
+        const auto sign = c == U' ' ? std::nullopt : SelectionSign(kQsoSelection, c);
         if (!sign || sign->size() == 0) {
             if (gapOpen)
                 at += 4 * dot; // the three of a character's gap grow to a word's seven
