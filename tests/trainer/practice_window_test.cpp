@@ -578,6 +578,33 @@ private slots:
         QVERIFY(!LoadHistory(PracticeHistoryPath()).records.back().band.on);
     }
 
+    // "Off" sounds exactly the clean run, even after a band was chosen; a band sounds the
+    // same groups as long (exact keying) through its noise, seed for seed the same.
+    void offSoundsTheCleanRunAndABandItsOwn() {
+        constexpr std::uint32_t kSeed = 77;
+        const auto runOn = [&](const QString& band) {
+            chooseBand(band);
+            const std::size_t before = sink->streamed.size();
+            sink->setPlaysAtOnce(false);
+            startRun(2, kSeed);
+            waitForEnd();
+            return std::vector<audio::Sample>(sink->streamed.begin() + static_cast<std::ptrdiff_t>(before),
+                                              sink->streamed.end());
+        };
+        const std::vector<audio::Sample> fading = runOn(QStringLiteral("Fading"));
+        const std::vector<audio::Sample> off = runOn(QStringLiteral("Off"));
+        PracticeRenderer renderer(w->keyer().state(), w->timeline().player(), p->selection(), {});
+        std::vector<audio::Sample> clean;
+        for (const std::u32string& group : p->sentGroups()) {
+            const RenderedGroup rendered = renderer.RenderGroup(group);
+            clean.insert(clean.end(), rendered.samples.begin(), rendered.samples.end());
+        }
+        QVERIFY(off == clean);
+        QCOMPARE(fading.size(), clean.size());
+        QVERIFY(fading != clean);
+        QVERIFY(runOn(QStringLiteral("Fading")) == fading);
+    }
+
     void theLadderMovesTheSnrRunByRun() {
         p->SESnr->setValue(6); // where the selection's first ladder run starts
         QVERIFY(p->SESnr->isEnabled());
