@@ -429,7 +429,7 @@ run_practice_band() {
     [[ $conditions == "S/N +10 dB in 2500 Hz, QSB slow 20%, filter 500 Hz" ]] ||
         fail "the run's conditions are '$conditions'"
     exit_trainer "$window" "$pid"
-    python3 "$(dirname "$0")/copy_by_decoder.py" "$recording" "$sent" 0.90 ||
+    python3 "$(dirname "$0")/copy_by_decoder.py" compare "$recording" "$sent" 0.90 ||
         fail "the decoder copied less than 90 % of the run"
 }
 
