@@ -265,10 +265,10 @@ TEST(DrillAttempt, SpeedStaysWithinItsLimits) {
 
 TEST(DrillAttempt, MostMissedAndSlowest) {
     DrillAttempt a(Settings(), {"K1ABC", "W1CC", "DL2XY", "G4ABC"}, 1);
-    a.Answer("K1AB", 400.0);    // C missed
-    a.Answer("W1EE", {});       // C, C wrong
-    a.Answer("DL2XQ", 900.0);   // Y wrong
-    a.Answer("G4ABCK", 650.0);  // an extra K: nothing missed
+    a.Answer("K1AB", 400.0);   // C missed
+    a.Answer("W1EE", {});      // C, C wrong
+    a.Answer("DL2XQ", 900.0);  // Y wrong
+    a.Answer("G4ABCK", 650.0); // an extra K: nothing missed
     EXPECT_EQ(a.mostMissed(5), (std::vector<std::pair<char32_t, int>>{{U'C', 3}, {U'Y', 1}}));
     EXPECT_EQ(a.mostMissed(1), (std::vector<std::pair<char32_t, int>>{{U'C', 3}}));
 
@@ -327,8 +327,9 @@ TEST(DrillAttempt, SettingsInWords) {
 // History --------------------------------------------------------------------------------------
 
 DrillRecord Record(const std::string& time, int score, bool topList, bool partial = false) {
-    return {time, score, 40, 50, 20, 31.5, "20 WPM, step 2, 50 calls, pitch 700 Hz, generated, Off",
-            topList, partial};
+    return {
+        time,    score,  40, 50, 20, 31.5, "20 WPM, step 2, 50 calls, pitch 700 Hz, generated, Off",
+        topList, partial};
 }
 
 TEST(DrillHistoryFile, RecordsRoundTripAndDamagedLinesAreSkipped) {
