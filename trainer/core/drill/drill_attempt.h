@@ -49,13 +49,16 @@ public:
     bool finished() const; // every call answered, or ended
     std::size_t index() const { return results_.size(); } // the call now to be answered
     std::size_t size() const { return calls_.size(); }
+    // The call to be answered and its pitch; not to be asked once finished (throws
+    // std::logic_error).
     const std::string& currentCall() const;
     double currentWpm() const { return wpm_; }
     int currentPitch() const;
 
     // The learner asked to hear the call again: the attempt no longer counts for the top list.
     void Repeat();
-    // The learner's answer to the current call; moves on to the next.
+    // The learner's answer to the current call (UTF-8); moves on to the next. Throws
+    // std::logic_error once finished.
     const CallResult& Answer(std::string_view typed, std::optional<double> recognitionMs);
     // Ends the attempt before its last call (Escape): it is saved as partly done.
     void End();
@@ -80,7 +83,8 @@ private:
     std::vector<int> pitches_;
     std::vector<CallResult> results_;
     double wpm_;
-    bool repeated_ = false;
+    bool repeated_ = false;        // a call of the attempt was repeated
+    bool currentRepeated_ = false; // the current call was
     bool ended_ = false;
 };
 
