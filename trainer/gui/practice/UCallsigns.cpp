@@ -229,7 +229,6 @@ void TFCallsigns::buildDrillPage(QWidget* page) {
     legend->setWordWrap(true);
     layout->addWidget(legend);
     LSummary = MakeLabel(page, "LSummary");
-    LSummary->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(LSummary);
     LHistory = MakeLabel(page, "LHistory");
     layout->addWidget(LHistory);
@@ -404,6 +403,8 @@ void TFCallsigns::playCurrent() {
 }
 
 void TFCallsigns::sound() {
+    // The sound before, as it stops, must not count as this one's end.
+    player_.stop();
     soundEndAt_.reset();
     bool handed = false;
     player_.start([this, handed]() mutable -> std::optional<std::vector<audio::Sample>> {
