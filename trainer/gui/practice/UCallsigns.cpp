@@ -185,13 +185,22 @@ void TFCallsigns::buildDrillPage(QWidget* page) {
                                        "one call per line"));
     LCallFile = MakeLabel(page, "LCallFile");
 
+    // What a setting does, beside it, so every control keeps its own width.
+    auto note = [page](const char* name, const QString& text) {
+        QLabel* label = MakeLabel(page, name);
+        label->setText(text);
+        return label;
+    };
     SettingsRows rows(page, settings);
     rows.add(QStringLiteral("Starting &speed"), SESpeed, LCpm);
-    rows.add(QStringLiteral("Speed s&tep"), SEStep);
-    rows.add(QStringLiteral("&Number of calls"), SECalls);
+    rows.add(QStringLiteral("Speed s&tep"), SEStep,
+             note("LStepNote", QStringLiteral("up after a right call, down after a wrong one")));
+    rows.add(QStringLiteral("&Number of calls"), SECalls,
+             note("LCallsNote", QStringLiteral("in an attempt")));
     rows.add(QStringLiteral("&Pitch"), SEPitch, CBVaryPitch);
     rows.add(QStringLiteral("Calls &from"), CBCalls, LCallFile);
-    rows.add(QStringLiteral("&Band"), CBBand);
+    rows.add(QStringLiteral("&Band"), CBBand,
+             note("LBandNote", QStringLiteral("the details on the \"Band conditions\" page")));
     settings->setColumnStretch(2, 1);
 
     auto* buttons = new QHBoxLayout;
@@ -571,6 +580,7 @@ void TFCallsigns::finish() {
     else
         saveAttempt();
     setRunning(false);
+    ECall->clear(); // what was typed of a call not answered
     LState->setText(a.partial() ? QStringLiteral("Ended. Press \"Start\" for a new attempt.")
                                 : QStringLiteral("Done. Press \"Start\" for a new attempt."));
     refreshHistory();
