@@ -29,8 +29,7 @@ RenderedCall RenderCall(std::string_view call, double wpm, int pitchHz, int samp
         text += static_cast<char32_t>(c);
     const band::Keying marks =
         band::TextKeying(text, wpm, sampleRate, static_cast<std::int64_t>(lead));
-    const std::size_t lastEnd =
-        marks.empty() ? lead : static_cast<std::size_t>(marks.back().end());
+    const std::size_t lastEnd = marks.empty() ? lead : static_cast<std::size_t>(marks.back().end());
 
     RenderedCall rendered;
     rendered.samples.assign(lastEnd + SamplesOf(kTailMs, sampleRate), 0);

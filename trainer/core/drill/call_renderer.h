@@ -20,7 +20,9 @@ struct RenderedCall {
 // band before the call and a call's end is not cut.
 inline constexpr int kLeadMs = 300, kTailMs = 300;
 
-// band.on false: the clean tone. Otherwise the band as copy practice has it, seeded.
+// band.on false: the clean tone. Otherwise the band as copy practice has it, seeded, the
+// call keyed with exact lengths (the drill's speed is its score). The length is the same
+// either way. Throws std::invalid_argument for a speed or rate not above 0.
 RenderedCall RenderCall(std::string_view call, double wpm, int pitchHz, int sampleRate,
                         const band::BandConditions& band, std::uint64_t seed);
 

@@ -20,13 +20,13 @@ inline constexpr int kLowestPitchHz = 400, kHighestPitchHz = 1000;
 std::string SpeedText(double wpm) {
     char buffer[32];
     const double tenths = std::round(wpm * 10) / 10;
-    const auto end = tenths == std::round(tenths)
-                         ? std::to_chars(buffer, buffer + sizeof buffer,
-                                         static_cast<long long>(std::llround(tenths)))
-                               .ptr
-                         : std::to_chars(buffer, buffer + sizeof buffer, tenths,
-                                         std::chars_format::fixed, 1)
-                               .ptr;
+    const auto end =
+        tenths == std::round(tenths)
+            ? std::to_chars(buffer, buffer + sizeof buffer,
+                            static_cast<long long>(std::llround(tenths)))
+                  .ptr
+            : std::to_chars(buffer, buffer + sizeof buffer, tenths, std::chars_format::fixed, 1)
+                  .ptr;
     return std::string(buffer, end);
 }
 
@@ -38,8 +38,8 @@ std::vector<int> Pitches(const DrillSettings& settings, std::size_t count, std::
     constexpr int kSteps = 2 * kPitchSpreadHz / kPitchStepHz + 1; // -100 to +100 Hz
     for (int& pitch : pitches) {
         const int step = std::min(static_cast<int>(random.Uniform() * kSteps), kSteps - 1);
-        pitch = std::clamp(settings.pitchHz - kPitchSpreadHz + step * kPitchStepHz,
-                           kLowestPitchHz, kHighestPitchHz);
+        pitch = std::clamp(settings.pitchHz - kPitchSpreadHz + step * kPitchStepHz, kLowestPitchHz,
+                           kHighestPitchHz);
     }
     return pitches;
 }

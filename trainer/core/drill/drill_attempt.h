@@ -15,7 +15,7 @@ namespace kelvo::drill {
 
 struct DrillSettings {
     double startWpm = 20;
-    double stepWpm = 2;   // 0: the speed is held fixed (then not for the top list)
+    double stepWpm = 2; // 0: the speed is held fixed (then not for the top list)
     int calls = 50;
     int pitchHz = 700;
     bool variedPitch = false; // each call at its own pitch around pitchHz
@@ -46,7 +46,7 @@ public:
     // seed: for the varied pitches.
     DrillAttempt(DrillSettings settings, std::vector<std::string> calls, std::uint64_t seed);
 
-    bool finished() const; // every call answered, or ended
+    bool finished() const;                                // every call answered, or ended
     std::size_t index() const { return results_.size(); } // the call now to be answered
     std::size_t size() const { return calls_.size(); }
     // The call to be answered and its pitch; not to be asked once finished (throws

@@ -58,11 +58,10 @@ std::optional<DrillRecord> ParseRecord(std::string_view line) {
     const auto topList = ParseYesNo(f[7]);
     const auto partial = ParseYesNo(f[8]);
     if (!score || *score < 0 || !right || !sent || *right < 0 || *sent < *right || !startWpm ||
-        !(*startWpm > 0) || !bestWpm || !(*bestWpm >= 0) || f[6].empty() || !topList ||
-        !partial)
+        !(*startWpm > 0) || !bestWpm || !(*bestWpm >= 0) || f[6].empty() || !topList || !partial)
         return std::nullopt;
-    return DrillRecord{std::string(f[0]), *score,   *right,          *sent,   *startWpm,
-                       *bestWpm,          std::string(f[6]), *topList, *partial};
+    return DrillRecord{std::string(f[0]), *score,   *right,  *sent, *startWpm, *bestWpm,
+                       std::string(f[6]), *topList, *partial};
 }
 
 DrillHistory LoadHistory(const std::string& path) {

@@ -18,9 +18,9 @@ struct DrillRecord {
     int callsSent = 0;
     double startWpm = 0;
     double bestWpm = 0;
-    std::string settings;  // DescribeSettings
-    bool topList = false;  // counts for the top list
-    bool partial = false;  // ended before its last call
+    std::string settings; // DescribeSettings
+    bool topList = false; // counts for the top list
+    bool partial = false; // ended before its last call
 
     bool operator==(const DrillRecord&) const = default;
 };
@@ -34,7 +34,8 @@ using DrillHistory = history::Records<DrillRecord>;
 DrillHistory LoadHistory(const std::string& path);
 void AppendRecord(const std::string& path, const DrillRecord& record);
 
-// The best ten attempts that count for the top list, best score first (then the earlier).
+// The best ten attempts that count for the top list (marked so, and not partial), best
+// score first; of equal scores the earlier (by time) first.
 std::vector<DrillRecord> TopList(const std::vector<DrillRecord>& records, std::size_t n = 10);
 
 } // namespace kelvo::drill

@@ -30,9 +30,9 @@ double CharactersPerMinute(double wpm) {
 CallScore ScoreCall(std::u32string_view sent, std::u32string_view typed, double wpm) {
     CallScore score;
     score.marks = AlignGroup(sent, Trimmed(typed));
-    score.wrong = static_cast<int>(std::count_if(
-        score.marks.begin(), score.marks.end(),
-        [](const MarkedCharacter& m) { return m.mark != Mark::Right; }));
+    score.wrong = static_cast<int>(
+        std::count_if(score.marks.begin(), score.marks.end(),
+                      [](const MarkedCharacter& m) { return m.mark != Mark::Right; }));
     if (score.wrong > kMostWrongScored)
         return score;
     const double full = 2.0 * static_cast<double>(sent.size()) * CharactersPerMinute(wpm);

@@ -23,7 +23,8 @@ struct CallScore {
 };
 
 // The call as sent against what was typed (compared as copy practice compares: capitals,
-// fewest edits), at the speed it was sent.
+// fewest edits; blanks before and after the typed call are no characters of it), at the
+// speed it was sent.
 CallScore ScoreCall(std::u32string_view sent, std::u32string_view typed, double wpm);
 
 // The speed after a call: one step up when right, one down when wrong, within 5-60 WPM.
