@@ -1,9 +1,9 @@
 // The callsign drill window under Qt Test, offscreen, opened from the main window's menu,
 // with a sound device whose stream the test plays out at will.
-#include "gui/practice/UCallsigns.h"
 #include "gui/practice/band_conditions_box.h"
 #include "gui/practice/score_chart.h"
 #include "gui/practice/snr_spin_box.h"
+#include "gui/practice/UCallsigns.h"
 #include "gui/quon.h"
 
 #include "calls/callsign_generator.h"
@@ -203,15 +203,15 @@ private slots:
             }
             answer(typed[i]);
             const drill::CallResult& r = c->attempt()->results().back();
-            const drill::CallScore score =
-                drill::ScoreCall(U32(QString::fromStdString(expected[i])), U32(typed[i]),
-                                 speeds[i]);
+            const drill::CallScore score = drill::ScoreCall(
+                U32(QString::fromStdString(expected[i])), U32(typed[i]), speeds[i]);
             QCOMPARE(r.score.points, score.points);
             QCOMPARE(r.score.wrong, score.wrong);
             QCOMPARE(r.wpm, speeds[i]);
             // The whole call had sounded, its tail too, before the first key.
             QVERIFY(r.recognitionMs);
-            QVERIFY2(*r.recognitionMs >= drill::kTailMs - 1, qPrintable(QString::number(*r.recognitionMs)));
+            QVERIFY2(*r.recognitionMs >= drill::kTailMs - 1,
+                     qPrintable(QString::number(*r.recognitionMs)));
             QCOMPARE(c->TCalls->rowCount(), i + 1);
             QCOMPARE(c->TCalls->item(i, 0)->text(), QString::fromStdString(expected[i]));
             QCOMPARE(c->TCalls->item(i, 2)->text(), QString::number(score.points));
@@ -238,8 +238,8 @@ private slots:
         QVERIFY(announced.contains(QStringLiteral("%1: typed %2, 1 wrong, %3 points, next 20 WPM")
                                        .arg(call1, typed[1])
                                        .arg(results[1].score.points)));
-        const int total = results[0].score.points + results[1].score.points +
-                          results[2].score.points;
+        const int total =
+            results[0].score.points + results[1].score.points + results[2].score.points;
         const QString summary =
             QStringLiteral("Score %1. Best speed 22 WPM. 2 of 3 calls right.").arg(total);
         QVERIFY2(c->LSummary->text().startsWith(summary), qPrintable(c->LSummary->text()));
@@ -293,7 +293,8 @@ private slots:
         // The line as the history file holds it, after its heading.
         QFile file(historyPath());
         QVERIFY(file.open(QIODevice::ReadOnly));
-        const QStringList lines = QString::fromUtf8(file.readAll()).trimmed().split(QLatin1Char('\n'));
+        const QStringList lines =
+            QString::fromUtf8(file.readAll()).trimmed().split(QLatin1Char('\n'));
         QCOMPARE(lines.size(), 2);
         QCOMPARE(lines[1], QString::fromStdString(drill::FormatRecord(saved[0])).trimmed());
         QVERIFY(lines[1].endsWith(QStringLiteral("\tno\tyes")));
@@ -405,9 +406,9 @@ private slots:
         c->CBBand->setCurrentIndex(c->CBBand->count() - 2); // the last preset
         QVERIFY(c->settings().band.on);
         startAttempt(1, 8);
-        const drill::RenderedCall want = drill::RenderCall(
-            c->attempt()->currentCall(), 20, c->SEPitch->value(),
-            w->timeline().sink().sampleRate(), c->settings().band, 8);
+        const drill::RenderedCall want =
+            drill::RenderCall(c->attempt()->currentCall(), 20, c->SEPitch->value(),
+                              w->timeline().sink().sampleRate(), c->settings().band, 8);
         QVERIFY(c->currentSound().samples == want.samples);
         QVERIFY(streamEndsWithCurrentCall());
         QVERIFY(!c->CBBand->isEnabled() && !c->BandBox->SESnr->isEnabled());

@@ -179,7 +179,7 @@ void TFCallsigns::buildDrillPage(QWidget* page) {
     CBVaryPitch->setObjectName(QStringLiteral("CBVaryPitch"));
     CBCalls = new QComboBox(page);
     CBCalls->setObjectName(QStringLiteral("CBCalls"));
-    CBCalls->addItem(QStringLiteral("Generated calls"));  // kGeneratedItem
+    CBCalls->addItem(QStringLiteral("Generated calls"));      // kGeneratedItem
     CBCalls->addItem(QStringLiteral("A call list file ...")); // kFileItem
     CBCalls->setToolTip(QStringLiteral("Calls drawn as heard on the air, or from a file with "
                                        "one call per line"));
@@ -286,8 +286,8 @@ void TFCallsigns::nameControls() {
                                "the recognition time"));
     NameControl(TTop, QStringLiteral("Top 10"));
     // Settings, the attempt's buttons, then the call and what it shows.
-    ChainTabOrder({SESpeed, SEStep, SECalls, SEPitch, CBVaryPitch, CBCalls, CBBand, BStart,
-                   BRepeat, BEnd, ECall, TCalls, TTop});
+    ChainTabOrder({SESpeed, SEStep, SECalls, SEPitch, CBVaryPitch, CBCalls, CBBand, BStart, BRepeat,
+                   BEnd, ECall, TCalls, TTop});
 }
 
 void TFCallsigns::SpeedChange() {
@@ -308,15 +308,13 @@ drill::DrillSettings TFCallsigns::settings() const {
 }
 
 void TFCallsigns::CallsChosen() {
-    auto* dialog =
-        new QFileDialog(this, QStringLiteral("Choose a call list"), QString(),
-                        QStringLiteral("Call lists (*.txt *.scp);;All files (*)"));
+    auto* dialog = new QFileDialog(this, QStringLiteral("Choose a call list"), QString(),
+                                   QStringLiteral("Call lists (*.txt *.scp);;All files (*)"));
     dialog->setObjectName(QStringLiteral("CallFileDialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setFileMode(QFileDialog::ExistingFile);
-    connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& path) {
-        ui::RunHandler(this, [&] { loadCallFile(path); });
-    });
+    connect(dialog, &QFileDialog::fileSelected, this,
+            [this](const QString& path) { ui::RunHandler(this, [&] { loadCallFile(path); }); });
     connect(dialog, &QDialog::rejected, this, [this] {
         // Without a file read, the calls stay generated.
         if (fileCalls_.empty())
@@ -522,14 +520,13 @@ void TFCallsigns::showCallResult(const drill::CallResult& r) {
     TCalls->setCellWidget(row, kTyped, marked);
     TCalls->setItem(row, kPoints, new QTableWidgetItem(QString::number(r.score.points)));
     TCalls->setItem(row, kNextSpeed, new QTableWidgetItem(Wpm(r.nextWpm)));
-    TCalls->setItem(row, kRecognition, new QTableWidgetItem(r.recognitionMs
-                                                                ? Ms(*r.recognitionMs)
-                                                                : QStringLiteral("-")));
+    TCalls->setItem(
+        row, kRecognition,
+        new QTableWidgetItem(r.recognitionMs ? Ms(*r.recognitionMs) : QStringLiteral("-")));
     TCalls->scrollToBottom();
 
-    const QString next = QStringLiteral("%1 points, next %2")
-                             .arg(r.score.points)
-                             .arg(Wpm(r.nextWpm));
+    const QString next =
+        QStringLiteral("%1 points, next %2").arg(r.score.points).arg(Wpm(r.nextWpm));
     const QString said = r.score.right()
                              ? QStringLiteral("%1 right, %2").arg(Call(r.sent), next)
                              : QStringLiteral("%1: typed %2, %3, %4")
@@ -629,10 +626,9 @@ void TFCallsigns::refreshHistory() {
     TTop->setRowCount(static_cast<int>(top.size()));
     for (int row = 0; row < TTop->rowCount(); ++row) {
         const drill::DrillRecord& r = top[static_cast<std::size_t>(row)];
-        const QString cells[] = {
-            QString::number(row + 1), QString::number(r.score), Wpm(r.bestWpm),
-            QStringLiteral("%1 of %2").arg(r.callsRight).arg(r.callsSent),
-            QString::fromStdString(r.time).left(10)};
+        const QString cells[] = {QString::number(row + 1), QString::number(r.score), Wpm(r.bestWpm),
+                                 QStringLiteral("%1 of %2").arg(r.callsRight).arg(r.callsSent),
+                                 QString::fromStdString(r.time).left(10)};
         for (int column = 0; column < 5; ++column)
             TTop->setItem(row, column, new QTableWidgetItem(cells[column]));
         TTop->item(row, 0)->setToolTip(QString::fromStdString(r.settings));

@@ -152,8 +152,8 @@ BandConditionsBox::BandConditionsBox(const QString& intro, QWidget* parent) : QW
     NameControl(SEChirp, QStringLiteral("Chirp"));
     NameControl(CBClicks, QStringLiteral("Key clicks"));
     // The details from the top down.
-    ChainTabOrder({SESnr, CBQsb, SEQsbDepth, SEQrm, CBQrn, SEFilter, CBKeying, SEVariation,
-                   SEChirp, CBClicks});
+    ChainTabOrder({SESnr, CBQsb, SEQsbDepth, SEQrm, CBQrn, SEFilter, CBKeying, SEVariation, SEChirp,
+                   CBClicks});
 
     showDetails(band::DetailsFor(band::kChoiceOff, band::BandConditions{}));
 
@@ -235,8 +235,8 @@ void BandConditionsBox::enableControls() {
     SESnr->setEnabled(settable_ && snrSettable_);
     SEQsbDepth->setEnabled(settable_ &&
                            CBQsb->currentIndex() != static_cast<int>(band::Fading::Off));
-    SEVariation->setEnabled(settable_ && CBKeying->currentIndex() !=
-                                             static_cast<int>(band::KeyingStyle::Exact));
+    SEVariation->setEnabled(settable_ &&
+                            CBKeying->currentIndex() != static_cast<int>(band::KeyingStyle::Exact));
 }
 
 } // namespace kelvo

@@ -24,7 +24,8 @@ std::string ScoresSummary(const std::vector<double>& scores) {
     if (scores.size() == 1)
         return "Score over 1 attempt: " + Whole(scores.front());
     return "Score over " + std::to_string(scores.size()) + " attempts: last " +
-           Whole(scores.back()) + ", best " + Whole(*std::max_element(scores.begin(), scores.end()));
+           Whole(scores.back()) + ", best " +
+           Whole(*std::max_element(scores.begin(), scores.end()));
 }
 
 std::vector<TableRow> ScoreRows(const std::vector<double>& scores) {
