@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -398,6 +399,20 @@ private slots:
         c->loadCallFile(empty);
         QCOMPARE(boxes.size(), 1);
         QVERIFY2(boxes[0].text.contains(QStringLiteral("empty.txt")), qPrintable(boxes[0].text));
+        QCOMPARE(c->CBCalls->currentIndex(), TFCallsigns::kGeneratedItem);
+        QVERIFY(!c->settings().fromFile);
+    }
+
+    // Choosing the file opens the dialog without waiting for it; cancelled with no file
+    // read, the calls stay generated.
+    void choosingAFileOpensADialogThatDoesNotWait() {
+        c->CBCalls->setCurrentIndex(TFCallsigns::kFileItem);
+        emit c->CBCalls->activated(TFCallsigns::kFileItem);
+        auto* dialog = c->findChild<QFileDialog*>(QStringLiteral("CallFileDialog"));
+        QVERIFY(dialog);
+        QTRY_VERIFY(dialog->isVisible());
+        QCOMPARE(dialog->windowModality(), Qt::WindowModal);
+        dialog->reject();
         QCOMPARE(c->CBCalls->currentIndex(), TFCallsigns::kGeneratedItem);
         QVERIFY(!c->settings().fromFile);
     }
