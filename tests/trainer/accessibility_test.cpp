@@ -6,6 +6,8 @@
 #include "gui/practice/chart_table.h"
 #include "gui/practice/practice_chart.h"
 #include "gui/practice/snr_spin_box.h"
+#include "gui/practice/band_conditions_box.h"
+#include "gui/practice/UCallsigns.h"
 #include "gui/practice/UPractice.h"
 #include "gui/quon.h"
 
@@ -19,6 +21,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -285,6 +288,39 @@ private slots:
         QCOMPARE(NameOf(w->SBTone), QStringLiteral("Tone"));
         QCOMPARE(w->LTemp->buddy(), w->SBTempo);
         QCOMPARE(w->LSBlaster->buddy(), w->RBSBlaster);
+    }
+
+    void callsignDrillNamesEveryControlInASensibleTabOrder() {
+        makeWindow();
+        w->MPCallsigns->trigger();
+        TFCallsigns* c = w->callsignWindow();
+        QVERIFY(c && QTest::qWaitForWindowExposed(c));
+        QCOMPARE(Iface(c)->role(), QAccessible::Window);
+        QStringList unnamed;
+        for (int page = 0; page < c->Pages->count(); ++page) {
+            c->Pages->setCurrentIndex(page);
+            CollectUnnamed(Iface(c), unnamed);
+        }
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral(", "))));
+        QCOMPARE(NameOf(c->ECall), QStringLiteral("Your call"));
+        QCOMPARE(NameOf(c->SESpeed), QStringLiteral("Starting speed"));
+        QCOMPARE(NameOf(c->BandBox->SESnr), QStringLiteral("S/N"));
+        QCOMPARE(c->CBBand->accessibleName(), QStringLiteral("Band"));
+
+        c->Pages->setCurrentIndex(0);
+        c->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(c));
+        c->SESpeed->setFocus();
+        // Repeat and End wait for an attempt.
+        QWidget* const order[] = {c->SESpeed, c->SEStep,  c->SECalls, c->SEPitch, c->CBVaryPitch,
+                                  c->CBCalls, c->CBBand,  c->BStart,  c->ECall,   c->TCalls,
+                                  c->TTop};
+        for (QWidget* expected : order) {
+            QWidget* focused = QApplication::focusWidget();
+            QVERIFY2(focused == expected || expected->isAncestorOf(focused),
+                     qPrintable(expected->objectName()));
+            QTest::keyClick(focused, Qt::Key_Tab);
+        }
     }
 
     void fileAndHelpHaveAltKeys() {

@@ -5,6 +5,7 @@
 #include "code/sound_controls.h"
 #include "gui/export_runner.h"
 #include "gui/main_window_accessibility.h"
+#include "gui/practice/UCallsigns.h"
 #include "gui/practice/UPractice.h"
 #include "gui/practice/USending.h"
 #include "gui/UAbout.h"
@@ -222,6 +223,8 @@ void TFKelvo::buildMenu() {
     MPCopy->setObjectName(QStringLiteral("MPCopy"));
     MPSend = MPractice->addAction(QStringLiteral("Sending practice ..."));
     MPSend->setObjectName(QStringLiteral("MPSend"));
+    MPCallsigns = MPractice->addAction(QStringLiteral("Callsign drill ..."));
+    MPCallsigns->setObjectName(QStringLiteral("MPCallsigns"));
     MHelp = menuBar()->addMenu(QStringLiteral("&Help"));
     MHelp->setObjectName(QStringLiteral("MHelp"));
     MHHelp = MHelp->addAction(QStringLiteral("Help"));
@@ -284,6 +287,7 @@ void TFKelvo::connectHandlers() {
     onTrigger(Exit1, &TFKelvo::Exit1Click);
     onTrigger(MPCopy, &TFKelvo::MPCopyClick);
     onTrigger(MPSend, &TFKelvo::MPSendClick);
+    onTrigger(MPCallsigns, &TFKelvo::MPCallsignsClick);
     onTrigger(MHHelp, &TFKelvo::MHHelpClick);
     onTrigger(MHAbout, &TFKelvo::MHAboutClick);
 }
@@ -539,6 +543,15 @@ void TFKelvo::MPSendClick() {
     FSending->show();
     FSending->raise();
     FSending->activateWindow();
+}
+
+void TFKelvo::MPCallsignsClick() {
+    // As copy practice: one window for the session, closing only hides it.
+    if (!FCallsigns)
+        FCallsigns = new TFCallsigns(*this);
+    FCallsigns->show();
+    FCallsigns->raise();
+    FCallsigns->activateWindow();
 }
 
 void TFKelvo::MHHelpClick() {

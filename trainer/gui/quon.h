@@ -38,6 +38,7 @@ class TFAbout;
 class TFHelp;
 class TFPractice;
 class TFSending;
+class TFCallsigns;
 
 class TFKelvo : public QMainWindow,
                 private KeyboardHost,
@@ -86,6 +87,7 @@ public:
     QMenu* MPractice; // beyond the original menu: the copy practice window
     QAction* MPCopy;
     QAction* MPSend;
+    QAction* MPCallsigns;
     QMenu* MHelp;
     QAction* MHHelp;
     QAction* MHAbout;
@@ -121,6 +123,7 @@ public:
     void MFExportSoundClick();
     void MPCopyClick();
     void MPSendClick();
+    void MPCallsignsClick();
     void MHHelpClick();
     void MHAboutClick();
 
@@ -153,6 +156,10 @@ public:
     // The sending practice window once the menu has opened it.
     TFSending* sendingWindow() const {
         return FSending;
+    }
+    // The callsign drill window once the menu has opened it.
+    TFCallsigns* callsignWindow() const {
+        return FCallsigns;
     }
     // What screen readers are told: names, spoken signs and statuses.
     MainWindowAccessibility& accessibility() const {
@@ -228,6 +235,7 @@ private:
     TFHelp* FHelp = nullptr;
     TFPractice* FPractice = nullptr; // made on first use
     TFSending* FSending = nullptr;   // made on first use
+    TFCallsigns* FCallsigns = nullptr; // made on first use
     MainWindowAccessibility* accessibility_ = nullptr;
     DialogRunner runDialog_;
     ExportRunner* export_ = nullptr; // while an export runs

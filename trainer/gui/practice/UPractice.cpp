@@ -4,6 +4,7 @@
 
 #include "band/band_choice.h"
 #include "code/sound_controls.h"
+#include "gui/practice/band_conditions_box.h"
 #include "gui/practice/chart_table.h"
 #include "gui/practice/practice_accessibility.h"
 #include "gui/practice/practice_chart.h"
@@ -90,11 +91,10 @@ TFPractice::TFPractice(PracticeHost& main)
     setWindowTitle(QStringLiteral("Copy practice"));
     const PracticePages pages = MakePracticePages(this);
     Pages = pages.tabs;
+    buildBandPage(); // its "Band" sits on the practice page
     buildPracticePage(pages.practice);
     buildProgressPage(pages.progress);
-    auto* bandPage = new QWidget(Pages);
-    Pages->addTab(bandPage, QStringLiteral("Band conditions"));
-    buildBandPage(bandPage);
+    Pages->addTab(BandBox, QStringLiteral("Band conditions"));
 
     autoCheck_->setObjectName(QStringLiteral("AutoCheck"));
     autoCheck_->setSingleShot(true);
@@ -113,7 +113,6 @@ TFPractice::TFPractice(PracticeHost& main)
     onClick(BCheck, &TFPractice::BCheckClick);
     connect(CBSet, &QComboBox::currentIndexChanged, this, [this] { SettingsChange(); });
     connect(SELesson, &QSpinBox::valueChanged, this, [this] { SettingsChange(); });
-    connect(CBBand, &QComboBox::currentIndexChanged, this, [this] { BandChange(); });
     connect(CBLadder, &QCheckBox::toggled, this, [this] { LadderChange(); });
     // Without ladder runs yet, the ladder starts at the S/N shown.
     connect(SESnr, &QSpinBox::valueChanged, this, [this] {
@@ -157,10 +156,6 @@ void TFPractice::buildPracticePage(QWidget* page) {
     CBWeak = new QCheckBox(QStringLiteral("Focus on weak characters"), page);
     CBWeak->setObjectName(QStringLiteral("CBWeak"));
     CBWeak->setToolTip(QStringLiteral("Draw the characters you got wrong lately more often"));
-    CBBand = new QComboBox(page);
-    CBBand->setObjectName(QStringLiteral("CBBand"));
-    for (std::string_view name : band::BandChoiceNames())
-        CBBand->addItem(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
     CBBand->setToolTip(QStringLiteral("Hear the groups on the air: noise, fading, static and "
                                       "other stations, as set on the \"Band conditions\" page"));
     CBLadder = new QCheckBox(QStringLiteral("S/N la&dder"), page);

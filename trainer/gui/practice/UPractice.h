@@ -32,6 +32,7 @@ namespace kelvo {
 
 class PracticeHost;
 class AccuracyChart;
+class BandConditionsBox;
 class BandRenderer;
 class CharacterChart;
 class SnrChart;
@@ -51,8 +52,6 @@ public:
     void BStopClick();
     void BCheckClick();
     void SettingsChange();
-    void BandChange();       // CBBand: a preset fills the details
-    void BandDetailChange(); // a detail: the preset it is, or "Custom"
     void LadderChange();
 
     // Controls.
@@ -81,7 +80,8 @@ public:
     QLabel* LProgressNote;
     SnrChart* ChartSnr;
     QLabel* LThreshold;
-    // The "Band conditions" page.
+    // The "Band conditions" page: the box, and its details as the window's own.
+    BandConditionsBox* BandBox;
     SnrSpinBox* SESnr;
     QLabel* LLadder; // the ladder's next S/N, while it sets the S/N
     QComboBox* CBQsb;
@@ -123,8 +123,7 @@ protected:
 private:
     void buildPracticePage(QWidget* page);
     void buildProgressPage(QWidget* page);
-    void buildBandPage(QWidget* page);
-    void showBandDetails(const band::BandConditions& details);
+    void buildBandPage();
     void enableBandControls();
     void showLadder(const std::vector<PracticeRecord>& history);
     void readMainWindow();
@@ -159,7 +158,6 @@ private:
     band::BandConditions runBand_;
     bool runLadder_ = false;
     bool running_ = false;
-    bool showingBand_ = false; // the details are being set as a whole, not by the learner
     double characterWpm_ = 0;
     double effectiveWpm_ = 0;
     bool checkable_ = false;  // the run's characters have sounded and it is not checked yet

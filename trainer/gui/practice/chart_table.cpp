@@ -3,6 +3,7 @@
 #include "gui/practice/chart_table.h"
 
 #include "gui/practice/practice_chart.h"
+#include "gui/practice/score_chart.h"
 
 #include "ui/accessibility.h"
 
@@ -49,6 +50,15 @@ ChartTable::ChartTable(SnrChart* chart, QWidget* parent)
     : ChartTable(chart, QStringLiteral("Run"), QStringLiteral("S/N"), parent) {
     auto refill = [this, chart] {
         showRows(SnrRows(chart->runs()), SnrRunsSummary(chart->runs()));
+    };
+    connect(chart, &PercentChart::dataChanged, this, refill);
+    refill();
+}
+
+ChartTable::ChartTable(ScoreChart* chart, QWidget* parent)
+    : ChartTable(chart, QStringLiteral("Attempt"), QStringLiteral("Score"), parent) {
+    auto refill = [this, chart] {
+        showRows(ScoreRows(chart->runs()), ScoresSummary(chart->runs()));
     };
     connect(chart, &PercentChart::dataChanged, this, refill);
     refill();

@@ -13,6 +13,7 @@ namespace kelvo {
 class AccuracyChart;
 class CharacterChart;
 class PercentChart;
+class ScoreChart;
 class SnrChart;
 
 class ChartTable : public QTableWidget {
@@ -23,6 +24,7 @@ public:
     ChartTable(AccuracyChart* chart, QWidget* parent);
     ChartTable(CharacterChart* chart, QWidget* parent);
     ChartTable(SnrChart* chart, QWidget* parent);
+    ChartTable(ScoreChart* chart, QWidget* parent);
 
     QString summary() const { return accessibleDescription(); }
 

@@ -49,33 +49,14 @@ void ApplyPracticeAccessibility(TFPractice& w) {
                         "one after a plus"));
     NameControl(w.TMissed, QStringLiteral("Missed most"));
 
-    // Band conditions: named as labelled, with what the radio amateur's words mean.
-    NameControl(w.CBBand, QStringLiteral("Band"),
-                QStringLiteral("Off, a preset, or Custom: the details on the Band conditions "
-                               "page"));
+    // The band's details are named by their box.
     NameControl(w.CBLadder, QStringLiteral("S/N ladder"),
                 QStringLiteral("Each run 2 dB weaker after one copied at 90% or better, else "
                                "2 dB stronger"));
-    NameControl(w.SESnr, QStringLiteral("S/N"),
-                QStringLiteral("Signal to noise in decibels, in 2500 hertz"));
-    NameControl(w.CBQsb, QStringLiteral("QSB"), QStringLiteral("Fading"));
-    NameControl(w.SEQsbDepth, QStringLiteral("QSB depth"));
-    NameControl(w.SEQrm, QStringLiteral("QRM"), QStringLiteral("Other stations near the tone"));
-    NameControl(w.CBQrn, QStringLiteral("QRN"), QStringLiteral("Static"));
-    NameControl(w.SEFilter, QStringLiteral("Receive filter"),
-                QStringLiteral("The width of the receiver's filter in hertz"));
-    NameControl(w.CBKeying, QStringLiteral("Keying"),
-                QStringLiteral("How the station keys: exact, human or bug"));
-    NameControl(w.SEVariation, QStringLiteral("Variation"));
-    NameControl(w.SEChirp, QStringLiteral("Chirp"));
-    NameControl(w.CBClicks, QStringLiteral("Key clicks"));
 
     // Settings, the run's buttons, then the copy and what its check shows.
     ChainTabOrder({w.CBSet, w.SELesson, w.SEGroups, w.CBSpacing, w.CBBand, w.CBLadder, w.CBWeak,
                    w.BStart, w.BStop, w.BCheck, w.ECopy, w.RResult, w.TMissed});
-    // The band's details from the top down.
-    ChainTabOrder({w.SESnr, w.CBQsb, w.SEQsbDepth, w.SEQrm, w.CBQrn, w.SEFilter, w.CBKeying,
-                   w.SEVariation, w.SEChirp, w.CBClicks});
 
     // Said when a run ends, after the window has put its state line in place; not when
     // one starts, since speech would cover the signs to be copied.

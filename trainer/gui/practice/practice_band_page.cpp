@@ -1,196 +1,44 @@
-// The copy practice window's band conditions: the "Band" choice and the S/N ladder on the
-// practice page, and the details on a page of their own. What a choice means lives in
-// band/band_choice; this only wires the controls to it.
+// The copy practice window's band conditions: the box of the "Band" choice and the
+// details, and the S/N ladder, which sets the S/N of a run from the runs before.
 #include "gui/practice/UPractice.h"
 
 #include "band/band_choice.h"
+#include "gui/practice/band_conditions_box.h"
 #include "gui/practice/practice_form.h"
 #include "gui/practice/snr_spin_box.h"
 #include "practice/snr_ladder.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGridLayout>
-#include <QGroupBox>
 #include <QLabel>
-#include <QSpinBox>
-#include <QVBoxLayout>
 
-#include <algorithm>
 #include <vector>
 
 namespace kelvo {
 
-namespace {
-
-QSpinBox* MakeSpinBox(QWidget* parent, const char* name, int least, int most) {
-    auto* box = new QSpinBox(parent);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setRange(least, most);
-    return box;
-}
-
-QComboBox* MakeComboBox(QWidget* parent, const char* name, const QStringList& items) {
-    auto* box = new QComboBox(parent);
-    box->setObjectName(QString::fromLatin1(name));
-    box->addItems(items);
-    return box;
-}
-
-} // namespace
-
-void TFPractice::buildBandPage(QWidget* page) {
-    auto* layout = new QVBoxLayout(page);
-    auto* intro = MakeLabel(page, "LBandIntro");
-    intro->setText(QStringLiteral("The band the groups are heard on, as a receiver puts it out. "
-                                  "These apply when \"Band\" on the practice page is not Off, "
-                                  "and to the S/N ladder."));
-    layout->addWidget(intro);
-
-    SESnr = new SnrSpinBox(page);
-    SESnr->setObjectName(QStringLiteral("SESnr"));
-    SESnr->setToolTip(QStringLiteral("Signal to noise: the signal's power while the key is down "
-                                     "over the noise's in 2500 Hz"));
-    LLadder = MakeLabel(page, "LLadder");
-    CBQsb = MakeComboBox(page, "CBQsb",
-                         {QStringLiteral("Off"), QStringLiteral("Slow"), QStringLiteral("Fast"),
-                          QStringLiteral("Flutter")});
-    CBQsb->setToolTip(QStringLiteral("Fading: slow and fast fades a few seconds apart, flutter "
-                                     "as on a polar path"));
-    SEQsbDepth = MakeSpinBox(page, "SEQsbDepth", 0, 100);
-    SEQsbDepth->setSuffix(QStringLiteral(" %"));
-    SEQsbDepth->setToolTip(QStringLiteral("How much of the signal fades: 100 % fades it to "
-                                          "nothing now and then"));
-    SEQrm = MakeSpinBox(page, "SEQrm", 0, band::kMostQrm);
-    SEQrm->setSpecialValueText(QStringLiteral("none"));
-    SEQrm->setSuffix(QStringLiteral(" other stations"));
-    CBQrn = MakeComboBox(page, "CBQrn",
-                         {QStringLiteral("Off"), QStringLiteral("Light"), QStringLiteral("Heavy")});
-    CBQrn->setToolTip(QStringLiteral("Static: clicks and crashes"));
-    SEFilter = MakeSpinBox(page, "SEFilter", band::kMinFilterHz, band::kMaxFilterHz);
-    SEFilter->setSingleStep(50);
-    SEFilter->setSuffix(QStringLiteral(" Hz"));
-    SEFilter->setToolTip(QStringLiteral("The width of the receiver's filter around the tone"));
-    CBKeying =
-        MakeComboBox(page, "CBKeying",
-                     {QStringLiteral("Exact"), QStringLiteral("Human"), QStringLiteral("Bug")});
-    CBKeying->setToolTip(QStringLiteral("How the station keys: exactly as a keyer, with every "
-                                        "length varied as by hand, or as a bug, its dots exact"));
-    SEVariation = MakeSpinBox(page, "SEVariation", 0, band::kMostVariation);
-    SEVariation->setSuffix(QStringLiteral(" %"));
-    SEVariation->setToolTip(QStringLiteral("How far each varied length may be off, up or down"));
-    SEChirp = MakeSpinBox(page, "SEChirp", 0, band::kMostChirpHz);
-    SEChirp->setSpecialValueText(QStringLiteral("none"));
-    SEChirp->setSuffix(QStringLiteral(" Hz"));
-    SEChirp->setToolTip(QStringLiteral("How far the pitch slides at the start of each element"));
-    CBClicks = new QCheckBox(QStringLiteral("Key cl&icks"), page);
-    CBClicks->setObjectName(QStringLiteral("CBClicks"));
-    CBClicks->setToolTip(QStringLiteral("Hard edges on every element"));
-
-    // Three groups, as a radio amateur thinks of them: the band, the receiver, the station
-    // sending. A setting that goes with another sits beside it.
-    std::vector<QGridLayout*> grids;
-    int widestCaption = 0;
-    auto group = [&](const QString& title, const char* name) {
-        auto* box = new QGroupBox(title, page);
-        box->setObjectName(QString::fromLatin1(name));
-        auto* grid = new QGridLayout(box);
-        grid->setColumnStretch(4, 1);
-        layout->addWidget(box);
-        grids.push_back(grid);
-        return grid;
-    };
-    auto row = [&](QGridLayout* grid, const QString& caption, QWidget* control,
-                   const QString& besideCaption = QString(), QWidget* beside = nullptr) {
-        const int at = grid->count() == 0 ? 0 : grid->rowCount(); // an empty grid has one row
-        auto* label = new QLabel(caption, page);
-        label->setBuddy(control);
-        widestCaption = std::max(widestCaption, label->sizeHint().width());
-        grid->addWidget(label, at, 0);
-        grid->addWidget(control, at, 1);
-        if (!beside)
-            return;
-        auto* besideLabel = new QLabel(besideCaption, page);
-        besideLabel->setBuddy(beside);
-        grid->addWidget(besideLabel, at, 2);
-        grid->addWidget(beside, at, 3);
-    };
-    QGridLayout* onTheAir = group(QStringLiteral("On the air"), "GBand");
-    row(onTheAir, QStringLiteral("S/&N"), SESnr);
-    onTheAir->addWidget(LLadder, 0, 2, 1, 3);
-    row(onTheAir, QStringLiteral("&QSB"), CBQsb, QStringLiteral("d&epth"), SEQsbDepth);
-    row(onTheAir, QStringLiteral("QR&M"), SEQrm);
-    row(onTheAir, QStringLiteral("Q&RN"), CBQrn);
-    QGridLayout* receiver = group(QStringLiteral("Receiver"), "GReceiver");
-    row(receiver, QStringLiteral("&Filter"), SEFilter);
-    QGridLayout* station = group(QStringLiteral("The station sending"), "GStation");
-    row(station, QStringLiteral("&Keying"), CBKeying, QStringLiteral("&variation"), SEVariation);
-    row(station, QStringLiteral("C&hirp"), SEChirp);
-    station->addWidget(CBClicks, station->rowCount(), 1, 1, 3);
-    // The groups' controls in one column.
-    for (QGridLayout* grid : grids)
-        grid->setColumnMinimumWidth(0, widestCaption);
-    layout->addStretch(1);
-
-    showBandDetails(band::DetailsFor(band::kChoiceOff, band::BandConditions{}));
-
-    auto changed = [this] { BandDetailChange(); };
-    connect(SESnr, &QSpinBox::valueChanged, this, changed);
-    for (QComboBox* box : {CBQsb, CBQrn, CBKeying})
-        connect(box, &QComboBox::currentIndexChanged, this, changed);
-    for (QSpinBox* box : {SEQsbDepth, SEQrm, SEFilter, SEVariation, SEChirp})
-        connect(box, &QSpinBox::valueChanged, this, changed);
-    connect(CBClicks, &QCheckBox::toggled, this, changed);
+void TFPractice::buildBandPage() {
+    BandBox = new BandConditionsBox(
+        QStringLiteral("The band the groups are heard on, as a receiver puts it out. "
+                       "These apply when \"Band\" on the practice page is not Off, "
+                       "and to the S/N ladder."),
+        Pages);
+    CBBand = BandBox->CBBand;
+    SESnr = BandBox->SESnr;
+    CBQsb = BandBox->CBQsb;
+    SEQsbDepth = BandBox->SEQsbDepth;
+    SEQrm = BandBox->SEQrm;
+    CBQrn = BandBox->CBQrn;
+    SEFilter = BandBox->SEFilter;
+    CBKeying = BandBox->CBKeying;
+    SEVariation = BandBox->SEVariation;
+    SEChirp = BandBox->SEChirp;
+    CBClicks = BandBox->CBClicks;
+    LLadder = MakeLabel(BandBox, "LLadder");
+    BandBox->addBesideSnr(LLadder);
 }
 
 band::BandConditions TFPractice::bandDetails() const {
-    band::BandConditions c;
-    c.on = CBBand->currentIndex() != band::kChoiceOff;
-    c.snrDb = SESnr->value();
-    c.qsb = static_cast<band::Fading>(CBQsb->currentIndex());
-    c.qsbDepth = SEQsbDepth->value();
-    c.qrm = SEQrm->value();
-    c.qrn = static_cast<band::Static>(CBQrn->currentIndex());
-    c.filterHz = SEFilter->value();
-    c.keying.style = static_cast<band::KeyingStyle>(CBKeying->currentIndex());
-    c.keying.variation = SEVariation->value();
-    c.keying.chirpHz = SEChirp->value();
-    c.keying.clicks = CBClicks->isChecked();
-    return c;
-}
-
-void TFPractice::showBandDetails(const band::BandConditions& c) {
-    showingBand_ = true;
-    SESnr->setValue(c.snrDb);
-    CBQsb->setCurrentIndex(static_cast<int>(c.qsb));
-    SEQsbDepth->setValue(c.qsbDepth);
-    SEQrm->setValue(c.qrm);
-    CBQrn->setCurrentIndex(static_cast<int>(c.qrn));
-    SEFilter->setValue(c.filterHz);
-    CBKeying->setCurrentIndex(static_cast<int>(c.keying.style));
-    SEVariation->setValue(c.keying.variation);
-    SEChirp->setValue(c.keying.chirpHz);
-    CBClicks->setChecked(c.keying.clicks);
-    showingBand_ = false;
-    enableBandControls();
-}
-
-void TFPractice::BandChange() {
-    if (showingBand_)
-        return;
-    showBandDetails(band::DetailsFor(CBBand->currentIndex(), bandDetails()));
-}
-
-void TFPractice::BandDetailChange() {
-    if (showingBand_)
-        return;
-    // The learner means the details to sound: a changed detail switches them on.
-    band::BandConditions details = bandDetails();
-    details.on = true;
-    showingBand_ = true;
-    CBBand->setCurrentIndex(band::ChoiceFor(details));
-    showingBand_ = false;
-    enableBandControls();
+    return BandBox->details();
 }
 
 void TFPractice::LadderChange() {
@@ -199,16 +47,9 @@ void TFPractice::LadderChange() {
 }
 
 void TFPractice::enableBandControls() {
-    const bool settable = !running_;
-    for (QWidget* w : std::initializer_list<QWidget*>{CBBand, CBLadder, CBQsb, SEQrm, CBQrn,
-                                                      SEFilter, CBKeying, SEChirp, CBClicks})
-        w->setEnabled(settable);
-    // What the ladder sets, or what does not sound with the other details as they are.
-    SESnr->setEnabled(settable && !CBLadder->isChecked());
-    SEQsbDepth->setEnabled(settable &&
-                           CBQsb->currentIndex() != static_cast<int>(band::Fading::Off));
-    SEVariation->setEnabled(settable &&
-                            CBKeying->currentIndex() != static_cast<int>(band::KeyingStyle::Exact));
+    // The ladder sets the S/N itself.
+    BandBox->setSettable(!running_, !CBLadder->isChecked());
+    CBLadder->setEnabled(!running_);
 }
 
 void TFPractice::showLadder(const std::vector<PracticeRecord>& history) {
