@@ -4,6 +4,7 @@
 #   kelvo_e2e.sh trainer KELVO CHECK SCRATCH_PARENT
 #   kelvo_e2e.sh practice KELVO CHECK SCRATCH_PARENT
 #   kelvo_e2e.sh band KELVO CHECK SCRATCH_PARENT      (a practice run on the air, decoded)
+#   kelvo_e2e.sh drill KELVO CHECK SCRATCH_PARENT     (a callsign drill of five calls)
 #   kelvo_e2e.sh unsaved KELVO CHECK SCRATCH_PARENT   (a practice run with nothing typed)
 #   kelvo_e2e.sh stop KELVO CHECK SCRATCH_PARENT   (Escape and the close request; needs
 #                                                  KELVO_SEND_CLOSE, the close request sender)
@@ -24,8 +25,8 @@ mode=${1:-}
 subject=${2:-}
 check=${3:-}
 scratch_parent=${4:-}
-if [[ ! $mode =~ ^(trainer|practice|band|unsaved|stop|random|sending|paddles|setup|package)$ || -z $subject || -z $check || -z $scratch_parent ]]; then
-    echo "usage: $0 trainer|practice|band|unsaved|stop|random|sending|paddles|setup|package KELVO|PAYLOAD_FOLDER|KELVO_DEB CHECK SCRATCH_PARENT" >&2
+if [[ ! $mode =~ ^(trainer|practice|band|drill|unsaved|stop|random|sending|paddles|setup|package)$ || -z $subject || -z $check || -z $scratch_parent ]]; then
+    echo "usage: $0 trainer|practice|band|drill|unsaved|stop|random|sending|paddles|setup|package KELVO|PAYLOAD_FOLDER|KELVO_DEB CHECK SCRATCH_PARENT" >&2
     exit 2
 fi
 
@@ -433,6 +434,67 @@ run_practice_band() {
         fail "the decoder copied less than 90 % of the run"
 }
 
+# --- callsign drill ---------------------------------------------------------------------
+
+# An attempt of five calls from 20 WPM in steps of 2, heard through the recording: each
+# call is copied by a decoder we did not write and typed back, the third with its last
+# letter wrong. The score callsigns.tsv keeps is the rule's for what was sent and typed.
+run_drill() {
+    local kelvo=$1 recording=$scratch/drill.raw drill history=$XDG_DATA_HOME/kelvo/callsigns.tsv
+    start_trainer "$kelvo" "$recording"
+    local window=$trainer_window pid=$program_pid
+    choose_menu_item "$window" "$pid" 60 Practice 3
+    drill=$(wait_window "Callsign drill" "$pid") || fail "no drill window"
+    xdotool windowmove "$drill" 420 200 windowfocus --sync "$drill"
+    wait_painted "$drill"
+    # The number of calls (Alt+N), then Tab past pitch, its check box, the calls' source and
+    # the band to "Start".
+    xdotool key alt+n ctrl+a type 5
+    xdotool key Tab Tab Tab Tab Tab
+    local calls=() typed=() offset call answer
+    offset=$(stat -c %s "$recording")
+    xdotool key space
+    for i in 0 1 2 3 4; do
+        "$check" wait "$recording" "$offset" 30 || fail "call $((i + 1)) did not sound"
+        call=$(python3 "$(dirname "$0")/copy_by_decoder.py" decode "$recording" "$offset")
+        [[ $call =~ ^[A-Z0-9/]+$ ]] || fail "call $((i + 1)) was copied as '$call'"
+        answer=$call
+        if ((i == 2)); then # the last letter wrong
+            [[ ${call: -1} == Q ]] && answer=${call%?}X || answer=${call%?}Q
+        fi
+        calls+=("$call")
+        typed+=("$answer")
+        echo "call $((i + 1)): heard $call, typed $answer"
+        offset=$(stat -c %s "$recording")
+        xdotool type --delay 30 "${answer,,}"
+        xdotool key Return
+    done
+    for _ in $(seq 100); do
+        [[ -s $history ]] && break
+        sleep 0.1
+    done
+    local record score
+    record=$(tail -n1 "$history" 2>/dev/null)
+    echo "drill record: $record"
+    IFS=$'\t' read -r _ score _ <<<"$record"
+    local expected
+    expected=$(python3 - "${calls[@]}" -- "${typed[@]}" <<'RULE'
+import sys
+args = sys.argv[1:]
+sent, typed = args[: args.index("--")], args[args.index("--") + 1 :]
+wpm, total = 20, 0
+for s, t in zip(sent, typed):
+    wrong = sum(a != b for a, b in zip(s, t))  # same lengths here: one letter replaced
+    full = 2 * len(s) * 5 * wpm
+    total += full if wrong == 0 else round(full / (5 * wrong)) if wrong <= 3 else 0
+    wpm += 2 if wrong == 0 else -2
+print(total)
+RULE
+)
+    [[ $score == "$expected" ]] || fail "callsigns.tsv holds score '$score', the rule gives $expected"
+    exit_trainer "$window" "$pid"
+}
+
 # --- stopping a run, closing the window ---------------------------------------------------
 
 # Waits until the recording, which the device writes as it plays, has grown by SECONDS of
@@ -804,6 +866,7 @@ case $mode in
 trainer) run_trainer "$subject" ;;
 practice) run_practice "$subject" ;;
 band) run_practice_band "$subject" ;;
+drill) run_drill "$subject" ;;
 unsaved) run_unsaved "$subject" ;;
 stop) run_stop "$subject" ;;
 random) run_random "$subject" ;;
