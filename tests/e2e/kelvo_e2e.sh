@@ -447,10 +447,10 @@ run_drill() {
     drill=$(wait_window "Callsign drill" "$pid") || fail "no drill window"
     xdotool windowmove "$drill" 420 200 windowfocus --sync "$drill"
     wait_painted "$drill"
-    # The number of calls (Alt+N), then Tab past pitch, its check box, the calls' source and
-    # the band to "Start".
+    # The number of calls (Alt+N), then Tab past pitch, its check box, the calls' source, the
+    # portable calls and the band to "Start".
     xdotool key alt+n ctrl+a type 5
-    xdotool key Tab Tab Tab Tab Tab
+    xdotool key Tab Tab Tab Tab Tab Tab
     local calls=() typed=() offset call answer
     offset=$(stat -c %s "$recording")
     xdotool key space

@@ -3,10 +3,10 @@
 // is the e2e_accessibility test's.
 #include "code/key_speech.h"
 #include "gui/main_window_accessibility.h"
+#include "gui/practice/band_conditions_box.h"
 #include "gui/practice/chart_table.h"
 #include "gui/practice/practice_chart.h"
 #include "gui/practice/snr_spin_box.h"
-#include "gui/practice/band_conditions_box.h"
 #include "gui/practice/UCallsigns.h"
 #include "gui/practice/UPractice.h"
 #include "gui/quon.h"
@@ -312,9 +312,9 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(c));
         c->SESpeed->setFocus();
         // Repeat and End wait for an attempt.
-        QWidget* const order[] = {c->SESpeed, c->SEStep,  c->SECalls, c->SEPitch, c->CBVaryPitch,
-                                  c->CBCalls, c->CBBand,  c->BStart,  c->ECall,   c->TCalls,
-                                  c->TTop};
+        QWidget* const order[] = {c->SESpeed,     c->SEStep,  c->SECalls,    c->SEPitch,
+                                  c->CBVaryPitch, c->CBCalls, c->CBPortable, c->CBBand,
+                                  c->BStart,      c->ECall,   c->TCalls,     c->TTop};
         for (QWidget* expected : order) {
             QWidget* focused = QApplication::focusWidget();
             QVERIFY2(focused == expected || expected->isAncestorOf(focused),

@@ -166,6 +166,10 @@ private slots:
         QCOMPARE(c->SEStep->text(), QStringLiteral("fixed"));
         QCOMPARE(c->CBCalls->currentText(), QStringLiteral("Generated calls"));
         QCOMPARE(c->CBBand->currentIndex(), 0); // Off
+        QVERIFY(!c->CBPortable->isChecked() && !c->settings().portable);
+        c->CBPortable->setChecked(true);
+        QVERIFY(c->settings().portable);
+        c->CBPortable->setChecked(false);
 
         c->SECalls->setValue(7);
         c->close();

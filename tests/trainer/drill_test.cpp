@@ -322,6 +322,10 @@ TEST(DrillAttempt, SettingsInWords) {
     s.band.on = true;
     EXPECT_EQ(DescribeSettings(s), "22.5 WPM, step 0, 25 calls, pitch 600 Hz, from file, " +
                                        band::DescribeConditions(s.band));
+    s = DrillSettings{};
+    s.portable = true;
+    EXPECT_EQ(DescribeSettings(s),
+              "20 WPM, step 2, 50 calls, pitch 700 Hz, generated with portable calls, Off");
 }
 
 // History --------------------------------------------------------------------------------------

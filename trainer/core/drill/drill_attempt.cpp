@@ -60,7 +60,10 @@ std::u32string Characters(std::string_view text) {
 std::string DescribeSettings(const DrillSettings& s) {
     return SpeedText(s.startWpm) + " WPM, step " + SpeedText(s.stepWpm) + ", " +
            std::to_string(s.calls) + " calls, pitch " + std::to_string(s.pitchHz) + " Hz" +
-           (s.variedPitch ? " varied" : "") + (s.fromFile ? ", from file, " : ", generated, ") +
+           (s.variedPitch ? " varied" : "") +
+           (s.fromFile   ? ", from file, "
+            : s.portable ? ", generated with portable calls, "
+                         : ", generated, ") +
            band::DescribeConditions(s.band);
 }
 

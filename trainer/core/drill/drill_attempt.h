@@ -20,13 +20,14 @@ struct DrillSettings {
     int pitchHz = 700;
     bool variedPitch = false; // each call at its own pitch around pitchHz
     bool fromFile = false;    // the calls come from a file, not the generator
+    bool portable = false;    // generated calls now and then in a portable form
     band::BandConditions band;
 
     bool operator==(const DrillSettings&) const = default;
 };
 
 // The settings in words for the history: "20 WPM, step 2, 50 calls, pitch 700 Hz varied,
-// generated, Off".
+// generated, Off"; "generated with portable calls" when they have them.
 std::string DescribeSettings(const DrillSettings& settings);
 
 struct CallResult {

@@ -184,6 +184,9 @@ void TFCallsigns::buildDrillPage(QWidget* page) {
     CBCalls->setToolTip(QStringLiteral("Calls drawn as heard on the air, or from a file with "
                                        "one call per line"));
     LCallFile = MakeLabel(page, "LCallFile");
+    CBPortable =
+        new QCheckBox(QStringLiteral("P&ortable calls now and then: /P, /M, /QRP, EA8/..."), page);
+    CBPortable->setObjectName(QStringLiteral("CBPortable"));
 
     // What a setting does, beside it, so every control keeps its own width.
     auto note = [page](const char* name, const QString& text) {
@@ -199,6 +202,8 @@ void TFCallsigns::buildDrillPage(QWidget* page) {
              note("LCallsNote", QStringLiteral("in an attempt")));
     rows.add(QStringLiteral("&Pitch"), SEPitch, CBVaryPitch);
     rows.add(QStringLiteral("Calls &from"), CBCalls, LCallFile);
+    settings->addWidget(CBPortable, rows.count(), 1, 1, 2);
+    rows.skip();
     rows.add(QStringLiteral("&Band"), CBBand,
              note("LBandNote", QStringLiteral("the details on the \"Band conditions\" page")));
     settings->setColumnStretch(2, 1);
@@ -271,6 +276,8 @@ void TFCallsigns::nameControls() {
     NameControl(SECalls, QStringLiteral("Number of calls"));
     NameControl(SEPitch, QStringLiteral("Pitch"));
     NameControl(CBVaryPitch, QStringLiteral("Vary the pitch from call to call"));
+    NameControl(CBPortable, QStringLiteral("Portable calls"),
+                QStringLiteral("Generated calls now and then with /P, /M, /QRP or a prefix"));
     NameControl(CBCalls, QStringLiteral("Calls from"),
                 QStringLiteral("Generated calls, or a call list file"));
     NameControl(BStart, QStringLiteral("Start"));
@@ -286,8 +293,8 @@ void TFCallsigns::nameControls() {
                                "the recognition time"));
     NameControl(TTop, QStringLiteral("Top 10"));
     // Settings, the attempt's buttons, then the call and what it shows.
-    ChainTabOrder({SESpeed, SEStep, SECalls, SEPitch, CBVaryPitch, CBCalls, CBBand, BStart, BRepeat,
-                   BEnd, ECall, TCalls, TTop});
+    ChainTabOrder({SESpeed, SEStep, SECalls, SEPitch, CBVaryPitch, CBCalls, CBPortable, CBBand,
+                   BStart, BRepeat, BEnd, ECall, TCalls, TTop});
 }
 
 void TFCallsigns::SpeedChange() {
@@ -303,6 +310,7 @@ drill::DrillSettings TFCallsigns::settings() const {
     s.pitchHz = SEPitch->value();
     s.variedPitch = CBVaryPitch->isChecked();
     s.fromFile = CBCalls->currentIndex() == kFileItem && !fileCalls_.empty();
+    s.portable = !s.fromFile && CBPortable->isChecked();
     s.band = band::RunConditions(BandBox->details(), std::nullopt);
     return s;
 }
@@ -354,12 +362,15 @@ std::vector<std::string> TFCallsigns::drawCalls(const drill::DrillSettings& s,
     std::vector<std::string> calls;
     if (s.fromFile) {
         calls = fileCalls_;
-        std::shuffle(calls.begin(), calls.end(), std::mt19937_64(seed));
+        // Our own shuffle: std::shuffle's order differs between standard libraries.
+        std::mt19937_64 engine(seed);
+        for (std::size_t i = calls.size(); i > 1; --i)
+            std::swap(calls[i - 1], calls[calls::DrawBelow(engine, i)]);
         if (calls.size() > static_cast<std::size_t>(s.calls))
             calls.resize(static_cast<std::size_t>(s.calls));
         return calls;
     }
-    calls::CallsignGenerator generator(seed);
+    calls::CallsignGenerator generator(seed, calls::CallsignOptions{s.portable});
     for (int i = 0; i < s.calls; ++i)
         calls.push_back(generator.Next());
     return calls;
@@ -367,7 +378,7 @@ std::vector<std::string> TFCallsigns::drawCalls(const drill::DrillSettings& s,
 
 void TFCallsigns::setRunning(bool running) {
     for (QWidget* w : std::initializer_list<QWidget*>{SESpeed, SEStep, SECalls, SEPitch,
-                                                      CBVaryPitch, CBCalls, BStart})
+                                                      CBVaryPitch, CBCalls, CBPortable, BStart})
         w->setEnabled(!running);
     BandBox->setSettable(!running);
     BRepeat->setEnabled(running);

@@ -58,6 +58,7 @@ public:
     QSpinBox* SEPitch;
     QCheckBox* CBVaryPitch;
     QComboBox* CBCalls;
+    QCheckBox* CBPortable;
     QLabel* LCallFile;
     QComboBox* CBBand; // of BandBox
     QPushButton* BStart;

@@ -43,6 +43,8 @@ public:
     SettingsRows(QWidget* page, QGridLayout* grid) : page_(page), grid_(grid) {}
     void add(const QString& caption, QWidget* control, QWidget* beside = nullptr);
     int count() const { return row_; }
+    // Leaves a row for something without a caption of its own.
+    void skip() { ++row_; }
 
 private:
     QWidget* page_;
