@@ -587,8 +587,10 @@ open_sending_practice() {
 }
 
 # Practice > "Sending practice ..." ("Practice" is the menu bar's second item, this its
-# second entry); "PARIS" keyed on the Space bar at 15 WPM (a dot of 80 ms) by one xdotool
-# process, so the marks are as even as it can make them; Return checks. The tones must
+# second entry); "PARIS" keyed on the Space bar at 10 WPM (a dot of 120 ms) by one xdotool
+# process, so the marks are as even as it can make them; Return checks. At 15 WPM a busy
+# machine held xdotool's sleeps back by up to 36 ms, and the first element gap grew to
+# nearly a character gap's length. The tones must
 # be where the key was held, the history must hold "PARIS".
 run_sending() {
     local kelvo=$1 recording=$scratch/sending.raw window pid sending
@@ -605,7 +607,7 @@ run_sending() {
     open_sending_practice "$window" "$pid"
     # The marks of P A R I S, and the gaps after them: 1 dot within a character, 3 after.
     local marks=(1 3 3 1 1 3 1 3 1 1 1 1 1 1) ends=(0 0 0 1 0 1 0 0 1 0 1 0 0 1) held=()
-    local args=() i dot=80
+    local args=() i dot=120
     for i in "${!marks[@]}"; do
         held+=($((marks[i] * dot)))
         # --delay 0: xdotool otherwise waits 12 ms after each key of its own.
