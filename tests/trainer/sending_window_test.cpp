@@ -365,6 +365,10 @@ private slots:
     }
 
     void serialPortShowsItsPortLinesAndWiring() {
+        // No real port is opened by a test: this one blocks until the window lets it go.
+        s->setSerialLines([origin = s->serialOrigin()] {
+            return std::make_unique<FakeLines>(std::make_shared<FakePort>(), origin);
+        });
         SerialKeyBox* box = s->SerialBox;
         QVERIFY(!box->isVisible());
         const int serial = s->CBKey->findText(QStringLiteral("Serial port"));
