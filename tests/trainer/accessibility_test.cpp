@@ -6,9 +6,11 @@
 #include "gui/practice/band_conditions_box.h"
 #include "gui/practice/chart_table.h"
 #include "gui/practice/practice_chart.h"
+#include "gui/practice/serial_key_box.h"
 #include "gui/practice/snr_spin_box.h"
 #include "gui/practice/UCallsigns.h"
 #include "gui/practice/UPractice.h"
+#include "gui/practice/USending.h"
 #include "gui/quon.h"
 
 #include "audio/recording_sink.h"
@@ -40,6 +42,17 @@
 using namespace kelvo;
 
 namespace {
+
+// A serial port that is not there.
+struct NoPort : ModemLines {
+    void Open(const std::string& path) override {
+        throw SerialKeyError("There is no serial port " + path + ".");
+    }
+    bool Wait() override { return false; }
+    ModemLineSet Read() override { return 0; }
+    void Wake() override {}
+    TimePoint Now() const override { return {}; }
+};
 
 QAccessibleInterface* Iface(QObject* object) {
     return QAccessible::queryAccessibleInterface(object);
@@ -288,6 +301,30 @@ private slots:
         QCOMPARE(NameOf(w->SBTone), QStringLiteral("Tone"));
         QCOMPARE(w->LTemp->buddy(), w->SBTempo);
         QCOMPARE(w->LSBlaster->buddy(), w->RBSBlaster);
+    }
+
+    void sendingPracticeNamesTheSerialKeysControls() {
+        makeWindow();
+        w->MPSend->trigger();
+        TFSending* s = w->sendingWindow();
+        QVERIFY(s && QTest::qWaitForWindowExposed(s));
+        // No real port is opened by a test: this one cannot be.
+        s->setSerialLines([] { return std::make_unique<NoPort>(); });
+        s->CBKey->setCurrentIndex(s->CBKey->findText(QStringLiteral("Serial port")));
+        QVERIFY(s->SerialBox->isVisible());
+        QStringList unnamed;
+        CollectUnnamed(Iface(s), unnamed);
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral(", "))));
+        // A combo box speaks its value as its name; its label is its accessible name.
+        QCOMPARE(s->SerialBox->CBPort->accessibleName(), QStringLiteral("Serial port"));
+        QCOMPARE(NameOf(s->SerialBox->BRefresh), QStringLiteral("Refresh the ports"));
+        QCOMPARE(s->SerialBox->CBSerialKey->accessibleName(),
+                 QStringLiteral("Key on the serial port"));
+        QCOMPARE(s->SerialBox->CBKeyLine->accessibleName(),
+                 QStringLiteral("Line of the straight key or dot paddle"));
+        QCOMPARE(s->SerialBox->CBDashLine->accessibleName(),
+                 QStringLiteral("Line of the dash paddle"));
+        QCOMPARE(NameOf(s->SerialBox->LWiring), QStringLiteral("Wiring"));
     }
 
     void callsignDrillNamesEveryControlInASensibleTabOrder() {

@@ -1,6 +1,7 @@
 // The sending practice window under Qt Test, offscreen, opened from the main window's
 // menu: keys held on the keyboard sound on a recording whose clock the test moves.
 #include "gui/practice/chart_table.h"
+#include "gui/practice/serial_key_box.h"
 #include "gui/practice/USending.h"
 #include "gui/quon.h"
 
@@ -12,6 +13,7 @@
 #include "audio/recording_sink.h"
 #include "audio/tone_shape.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
@@ -22,7 +24,10 @@
 #include <QTextBrowser>
 #include <QtTest>
 
+#include <condition_variable>
+#include <deque>
 #include <memory>
+#include <mutex>
 
 using namespace kelvo;
 using namespace std::chrono_literals;
@@ -35,6 +40,70 @@ QByteArray ReadBytes(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
+
+// A serial port's lines as the test moves them: each change at a time of the keying clock;
+// an unplugged adapter makes the wait fail.
+struct FakePort {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<std::pair<KeyTime, ModemLineSet>> changes;
+    std::optional<KeyTime> unplugged;
+    bool woken = false;
+
+    void change(KeyTime at, ModemLineSet lines) {
+        const std::lock_guard lock(mutex);
+        changes.emplace_back(at, lines);
+        changed.notify_all();
+    }
+    void unplug(KeyTime at) {
+        const std::lock_guard lock(mutex);
+        unplugged = at;
+        changed.notify_all();
+    }
+};
+
+class FakeLines : public ModemLines {
+public:
+    FakeLines(std::shared_ptr<FakePort> port, TimePoint origin)
+        : port_(std::move(port)), origin_(origin) {}
+    void Open(const std::string&) override {}
+    bool Wait() override {
+        std::unique_lock lock(port_->mutex);
+        port_->changed.wait(
+            lock, [this] { return port_->woken || port_->unplugged || !port_->changes.empty(); });
+        if (port_->woken)
+            return false;
+        if (!port_->changes.empty()) {
+            now_ = port_->changes.front().first;
+            lines_ = port_->changes.front().second;
+            port_->changes.pop_front();
+            return true;
+        }
+        now_ = *port_->unplugged;
+        throw SerialKeyError("The adapter went away.");
+    }
+    ModemLineSet Read() override {
+        const std::lock_guard lock(port_->mutex);
+        return lines_;
+    }
+    void Wake() override {
+        const std::lock_guard lock(port_->mutex);
+        port_->woken = true;
+        port_->changed.notify_all();
+    }
+    TimePoint Now() const override {
+        const std::lock_guard lock(port_->mutex);
+        return origin_ + now_;
+    }
+
+private:
+    std::shared_ptr<FakePort> port_;
+    TimePoint origin_;
+    ModemLineSet lines_ = 0;
+    KeyTime now_{0};
+};
+
+constexpr ModemLineSet kCts = static_cast<unsigned>(ModemLine::Cts);
 
 } // namespace
 
@@ -293,6 +362,108 @@ private slots:
         const QByteArray history = ReadBytes(historyPath());
         QVERIFY2(history.contains("\techo\t"), history.constData());
         QVERIFY2(history.contains("\t100.0\t"), history.constData());
+    }
+
+    void serialPortShowsItsPortLinesAndWiring() {
+        // No real port is opened by a test: this one blocks until the window lets it go.
+        s->setSerialLines([origin = s->serialOrigin()] {
+            return std::make_unique<FakeLines>(std::make_shared<FakePort>(), origin);
+        });
+        SerialKeyBox* box = s->SerialBox;
+        QVERIFY(!box->isVisible());
+        const int serial = s->CBKey->findText(QStringLiteral("Serial port"));
+        QVERIFY(serial > 0);
+        s->CBKey->setCurrentIndex(serial);
+        QVERIFY(s->serialKey());
+        QVERIFY(box->isVisible());
+        QVERIFY2(!s->KeyArea->isVisible(), "the mouse key gives way to the port's settings");
+        for (QWidget* c : std::initializer_list<QWidget*>{
+                 box->CBPort, box->BRefresh, box->CBSerialKey, box->CBKeyLine, box->CBDashLine,
+                 box->LWiring, box->LSerialState}) {
+            QVERIFY2(c->isVisible(), qPrintable(c->objectName()));
+            QVERIFY2(!c->accessibleName().isEmpty(), qPrintable(c->objectName()));
+        }
+        QStringList lines;
+        for (int i = 0; i < box->CBKeyLine->count(); ++i)
+            lines << box->CBKeyLine->itemText(i);
+        QCOMPARE(lines, QStringList({"CTS", "DSR", "DCD", "RI"}));
+        // The common wiring, as the text explains it.
+        QCOMPARE(box->CBKeyLine->currentText(), QStringLiteral("CTS"));
+        QCOMPARE(box->CBDashLine->currentText(), QStringLiteral("DSR"));
+        QVERIFY2(box->LWiring->text().contains(QStringLiteral("the key between RTS and CTS")),
+                 qPrintable(box->LWiring->text()));
+        QVERIFY(!s->SEWpm->isEnabled());
+        if (box->CBPort->count() == 0)
+            QCOMPARE(box->LSerialState->text(),
+                     QStringLiteral("No serial port was found: plug the adapter in and press "
+                                    "\"Refresh\"."));
+
+        // Paddles: the keyer's speed and the dash line apply.
+        box->CBSerialKey->setCurrentIndex(2);
+        box->CBDashLine->setCurrentIndex(box->CBDashLine->findText(QStringLiteral("DCD")));
+        QCOMPARE(s->keyingOptions().key, SendingKey::IambicB);
+        QVERIFY(s->SEWpm->isEnabled() && s->CBReverse->isEnabled());
+        QVERIFY2(
+            box->LWiring->text().contains(QStringLiteral("dot paddle between RTS and CTS")) &&
+                box->LWiring->text().contains(QStringLiteral("dash paddle between DTR and DCD")),
+            qPrintable(box->LWiring->text()));
+        QCOMPARE(box->wiring(), (SerialWiring{ModemLine::Cts, ModemLine::Dcd}));
+
+        s->CBKey->setCurrentIndex(0);
+        QVERIFY(!box->isVisible());
+        QVERIFY(s->KeyArea->isVisible());
+        QCOMPARE(s->keyingOptions().key, SendingKey::Straight);
+    }
+
+    // A straight key on CTS through a fake port: the tone as long as the key was held,
+    // each edge at the time the line changed; the adapter unplugged while the key is down
+    // lets go of it there and says so.
+    void aKeyOnTheSerialPortSoundsUntilItsAdapterGoes() {
+        auto port = std::make_shared<FakePort>();
+        s->setSerialLines([port, origin = s->serialOrigin()] {
+            return std::make_unique<FakeLines>(port, origin);
+        });
+        const QString path = QStringLiteral("/dev/ttyUSB0");
+        s->SerialBox->setPorts({path.toStdString()});
+        s->CBKey->setCurrentIndex(s->CBKey->findText(QStringLiteral("Serial port")));
+        QTRY_COMPARE(s->SerialBox->LSerialState->text(), QStringLiteral("Keying on /dev/ttyUSB0."));
+
+        QTest::keyPress(s, Qt::Key_Space); // the keyboard does not key now
+        QTest::keyRelease(s, Qt::Key_Space);
+        QVERIFY(s->session().keying().empty());
+
+        const KeyTime down = clock;
+        port->change(down, kCts);
+        QTRY_COMPARE(s->session().keying().size(), std::size_t{1});
+        play(120ms);
+        const KeyTime up = clock;
+        port->change(up, 0);
+        QTRY_COMPARE(s->session().keying().size(), std::size_t{2});
+        play(300ms);
+        QCOMPARE(s->session().keying(), (Keying{{true, down}, {false, up}}));
+        const auto heard = tones();
+        QCOMPARE(heard.size(), std::size_t{1});
+        const std::size_t wanted = 120 * kMs + audio::kRampSamples;
+        QVERIFY2(heard[0].length + 8 >= wanted && heard[0].length <= wanted + 8,
+                 qPrintable(QString::number(heard[0].length)));
+
+        const KeyTime again = clock;
+        port->change(again, kCts);
+        QTRY_COMPARE(s->session().keying().size(), std::size_t{3});
+        play(60ms);
+        const KeyTime gone = clock;
+        port->unplug(gone);
+        QTRY_COMPARE(s->SerialBox->LSerialState->text(), QStringLiteral("The adapter went away."));
+        QCOMPARE(s->session().keying().back(), (KeyEdge{false, gone}));
+        play(300ms);
+        QVERIFY(!s->session().Sounding(clock));
+        QCOMPARE(tones().size(), std::size_t{2});
+
+        // Back to the keyboard: the Space bar keys again.
+        s->CBKey->setCurrentIndex(0);
+        QTest::keyPress(s, Qt::Key_Space);
+        QCOMPARE(s->session().keying().size(), std::size_t{5});
+        QTest::keyRelease(s, Qt::Key_Space);
     }
 };
 

@@ -30,21 +30,21 @@ void KeyingSession::Mark(bool down, KeyTime at) {
 }
 
 void KeyingSession::StraightDown(StraightInput input, KeyTime at) {
-    auto& held = straightHeld_[input == StraightInput::Keyboard ? 0 : 1];
+    bool& held = HeldBy(input);
     if (finished_ || Iambic() || held)
         return;
-    const bool keyWasUp = !straightHeld_[0] && !straightHeld_[1];
+    const bool keyWasUp = StraightUpAll();
     held = true;
     if (keyWasUp)
         Mark(true, at);
 }
 
 void KeyingSession::StraightUp(StraightInput input, KeyTime at) {
-    auto& held = straightHeld_[input == StraightInput::Keyboard ? 0 : 1];
+    bool& held = HeldBy(input);
     if (finished_ || Iambic() || !held)
         return;
     held = false;
-    if (!straightHeld_[0] && !straightHeld_[1])
+    if (StraightUpAll())
         Mark(false, at);
 }
 
@@ -67,7 +67,8 @@ void KeyingSession::PaddleUp(Paddle paddle, KeyTime at) {
 }
 
 void KeyingSession::ReleaseAll(KeyTime at) {
-    for (StraightInput input : {StraightInput::Keyboard, StraightInput::Mouse})
+    for (StraightInput input :
+         {StraightInput::Keyboard, StraightInput::Mouse, StraightInput::Serial})
         StraightUp(input, at);
     for (Paddle paddle : {Paddle::Left, Paddle::Right})
         PaddleUp(paddle, at);

@@ -12,8 +12,9 @@
 
 namespace kelvo {
 
-// The two ways to hold the straight key.
-enum class StraightInput { Keyboard, Mouse };
+// The ways to hold the straight key: the Space bar, the mouse on the key area, a key on a
+// serial port's line.
+enum class StraightInput { Keyboard, Mouse, Serial };
 
 struct KeyingOptions {
     SendingKey key = SendingKey::Straight;
@@ -26,9 +27,9 @@ struct KeyingOptions {
 
 // The window passes every key press and release with its time, moves the clock on from
 // a single-shot timer armed for NextDue(), and after each call hands TakeToneEdges() to
-// the sidetone and shows Text(). The straight key is down while either of its inputs (the
-// Space bar, the mouse on the key area) is held; a press of an input already held (a
-// key's auto-repeat) changes nothing. The iambic keyer's marks are known in
+// the sidetone and shows Text(). The straight key is down while any of its inputs (the
+// Space bar, the mouse on the key area, a serial line) is held; a press of an input
+// already held (a key's auto-repeat) changes nothing. The iambic keyer's marks are known in
 // full when they start, so their "up" edge comes ahead of its time: the sidetone
 // schedules it, and the element lasts exactly as long as it should whatever the timer's
 // lateness.
@@ -80,7 +81,11 @@ private:
     KeyingOptions options_;
     IambicKeyer keyer_;
     MorseDecoder decoder_;
-    bool straightHeld_[2] = {false, false};
+    bool straightHeld_[3] = {false, false, false};
+    bool& HeldBy(StraightInput input) { return straightHeld_[static_cast<int>(input)]; }
+    bool StraightUpAll() const {
+        return !straightHeld_[0] && !straightHeld_[1] && !straightHeld_[2];
+    }
     bool paddleHeld_[2] = {false, false};
     bool finished_ = false;
     Keying keying_;

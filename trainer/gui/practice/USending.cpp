@@ -10,10 +10,12 @@
 #include "gui/practice/result_html.h"
 #include "gui/practice/sending_accessibility.h"
 #include "gui/practice/sending_strip.h"
+#include "gui/practice/serial_key_box.h"
 #include "practice/farnsworth.h"
 #include "sending/paddle_keys.h"
 
 #include "audio/live_tone.h"
+#include "serial/serial_port.h"
 #include "ui/error_report.h"
 
 #include <QApplication>
@@ -47,6 +49,9 @@ namespace {
 constexpr int kSlowestWpm = 5;
 constexpr int kFastestWpm = 50;
 
+// The Key choice of a key wired to a serial port, after the three of keyboard and mouse.
+constexpr int kSerialKeyIndex = 3;
+
 // Echo: the pause after an answer before the next item sounds.
 constexpr int kEchoPauseMs = 700;
 
@@ -56,8 +61,7 @@ QString Latin(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-template <typename T>
-T* Named(T* widget, const char* name) {
+template <typename T> T* Named(T* widget, const char* name) {
     widget->setObjectName(QString::fromLatin1(name));
     return widget;
 }
@@ -118,7 +122,10 @@ TFSending::TFSending(PracticeHost& main)
       nextItem_(new QTimer(this)) {
     setObjectName(QStringLiteral("FSending"));
     setWindowTitle(QStringLiteral("Sending practice"));
+    // The serial line thread's times count from the same zero, so its edges and the
+    // keyboard's are on one clock.
     const auto start = std::chrono::steady_clock::now();
+    start_ = start;
     clock_ = [start] {
         return std::chrono::duration_cast<KeyTime>(std::chrono::steady_clock::now() - start);
     };
@@ -144,12 +151,15 @@ TFSending::TFSending(PracticeHost& main)
     for (QSpinBox* box : {SELesson, SEItems, SEWpm})
         connect(box, &QSpinBox::valueChanged, this, [this] { SettingsChange(); });
     connect(CBReverse, &QCheckBox::toggled, this, [this] { SettingsChange(); });
+    connect(SerialBox, &SerialKeyBox::keyChanged, this, [this] { SettingsChange(); });
+    connect(SerialBox, &SerialKeyBox::portChanged, this, [this] { serialRestart(); });
     KeyArea->installEventFilter(this);
     ApplySendingAccessibility(*this);
     newText();
 }
 
 TFSending::~TFSending() {
+    serialReader_.reset(); // the thread posts to this window: it ends first
     qApp->removeEventFilter(this);
     // A tone still there means the queue is too (the main window may be going away).
     if (tone_) {
@@ -189,6 +199,7 @@ void TFSending::buildPracticePage(QWidget* page) {
     CBKey->addItem(QStringLiteral("Straight key (Space, or the mouse on the key)"));
     CBKey->addItem(QStringLiteral("Iambic A (Left/Right Ctrl or [ and ])"));
     CBKey->addItem(QStringLiteral("Iambic B (Left/Right Ctrl or [ and ])"));
+    CBKey->addItem(QStringLiteral("Serial port"));
     SEWpm = Named(new QSpinBox(page), "SEWpm");
     SEWpm->setRange(kSlowestWpm, kFastestWpm);
     SEWpm->setSuffix(QStringLiteral(" WPM"));
@@ -203,6 +214,9 @@ void TFSending::buildPracticePage(QWidget* page) {
     rows.add(QStringLiteral("&Key"), CBKey, CBReverse);
     rows.add(QStringLiteral("&Speed"), SEWpm);
     settings->setColumnStretch(2, 1);
+    SerialBox = new SerialKeyBox(page);
+    SerialBox->setVisible(false);
+    layout->addWidget(SerialBox);
 
     const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     QFont large = fixed;
@@ -289,7 +303,8 @@ std::optional<SendingSource> TFSending::source() const {
 
 KeyingOptions TFSending::keyingOptions() const {
     KeyingOptions options;
-    options.key = static_cast<SendingKey>(CBKey->currentIndex());
+    options.key = serialKey() ? SerialBox->key()
+                              : static_cast<SendingKey>(std::clamp(CBKey->currentIndex(), 0, 2));
     options.wpm = SEWpm->value();
     options.reversed = CBReverse->isChecked();
     const auto chosen = source();
@@ -309,9 +324,13 @@ void TFSending::SettingsChange() {
     CBSource->setEnabled(chosen.has_value());
     SEItems->setEnabled(chosen.has_value());
     CBLayout->setEnabled(!chosen);
-    const bool iambic = CBKey->currentIndex() != 0;
+    const bool iambic = keyingOptions().key != SendingKey::Straight;
     SEWpm->setEnabled(iambic);
     CBReverse->setEnabled(iambic);
+    SerialBox->setVisible(serialKey());
+    KeyArea->setVisible(!serialKey());
+    if (QObject::sender() == CBKey)
+        serialRestart();
     // The speed, the paddles and the mode apply from the next element; what is sent
     // changes with a new text.
     const KeyingOptions options = keyingOptions();
@@ -319,10 +338,74 @@ void TFSending::SettingsChange() {
         QObject::sender() != CBExercise && QObject::sender() != CBSource &&
         QObject::sender() != SELesson && QObject::sender() != SEItems) {
         session_->SetOptions(options, now());
+        serialKeying_.SetWiring(SerialBox->wiring(), *session_, now());
         fed();
         return;
     }
     newText();
+}
+
+bool TFSending::serialKey() const {
+    return CBKey->currentIndex() == kSerialKeyIndex;
+}
+
+void TFSending::serialStop() {
+    if (!serialReader_)
+        return;
+    serialReader_->Stop();
+    serialEvents(); // what it saw up to the end; a key still held is let go
+    if (session_) {
+        serialKeying_.Lost(*session_, now());
+        fed();
+    }
+    serialReader_.reset();
+}
+
+void TFSending::serialRestart() {
+    serialStop();
+    if (!serialKey() || !isVisible())
+        return;
+    const std::string path = SerialBox->port();
+    if (path.empty()) {
+        SerialBox->showState(
+            QStringLiteral("No serial port was found: plug the adapter in and press \"Refresh\"."));
+        return;
+    }
+    SerialBox->showState(QStringLiteral("Opening %1 ...").arg(QString::fromStdString(path)));
+    std::unique_ptr<ModemLines> lines =
+        serialLines_ ? serialLines_() : std::make_unique<serial::SerialPort>();
+    // The thread only posts: the events are taken here, in order, on this thread.
+    serialReader_ = std::make_unique<SerialKeyReader>(std::move(lines), path, [this] {
+        QMetaObject::invokeMethod(
+            this, [this] { serialEvents(); }, Qt::QueuedConnection);
+    });
+}
+
+void TFSending::serialEvents() {
+    if (!serialReader_ || !session_)
+        return;
+    const QString path = QString::fromStdString(serialReader_->path());
+    bool any = false;
+    for (const SerialEvent& e : serialReader_->Take()) {
+        // Timed as the line changed, on the keying clock.
+        const KeyTime at = std::chrono::duration_cast<KeyTime>(e.at - start_);
+        switch (e.kind) {
+        case SerialEvent::Kind::Opened:
+            serialKeying_.Opened(e.lines);
+            SerialBox->showState(QStringLiteral("Keying on %1.").arg(path));
+            break;
+        case SerialEvent::Kind::Lines:
+            serialKeying_.Lines(e.lines, at, *session_);
+            break;
+        case SerialEvent::Kind::Failed:
+            serialKeying_.Lost(*session_, at);
+            SerialBox->showState(QString::fromStdString(e.message));
+            break;
+        }
+        any = true;
+    }
+    if (any)
+        fed();
 }
 
 void TFSending::BNewClick() {
@@ -508,8 +591,8 @@ bool TFSending::keyEvent(QKeyEvent* e) {
             ui::RunHandler(this, [this] { BCheckClick(); });
         return true;
     }
-    if (e->isAutoRepeat() || checked_)
-        return true;
+    if (e->isAutoRepeat() || checked_ || serialKey())
+        return true; // the serial port keys: the keyboard's keys only do not reach controls
     const KeyTime at = now();
     switch (*key) {
     case KeyingKey::Straight:
@@ -571,10 +654,12 @@ void TFSending::showEvent(QShowEvent* event) {
     SEWpm->setValue(std::clamp(static_cast<int>(std::lround(CharacterWpm(main_.keyer().state()))),
                                kSlowestWpm, kFastestWpm));
     refreshProgress();
+    serialRestart();
 }
 
 void TFSending::hideEvent(QHideEvent* event) {
     // Hidden, not destroyed: the settings and the place stay for the session.
+    serialStop();
     keying(false);
     if (tone_)
         main_.soundQueue().cancel(tone_);
@@ -602,7 +687,8 @@ void TFSending::BCheckClick() {
                             .arg(drill_->Answers().size())
                             .arg(std::lround(drill_->Accuracy())));
     if (result_->scored.empty() && result_->keyed.empty())
-        LHistory->setText(QStringLiteral("Nothing was keyed, so this is not saved to the history."));
+        LHistory->setText(
+            QStringLiteral("Nothing was keyed, so this is not saved to the history."));
     else
         saveRecord(*result_);
     refreshProgress();
@@ -628,8 +714,7 @@ void TFSending::showResult(const SendingResult& r) {
 }
 
 void TFSending::saveRecord(const SendingResult& r) {
-    const std::string time =
-        QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toStdString();
+    const std::string time = QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toStdString();
     SendingRecord record = RecordOf(r, time, mode(), source(), session_->options(), target_);
     if (drill_) {
         // An echo run's line: the items sounded, the answers, the share of right ones.

@@ -7,6 +7,8 @@
 #include "sending/keying_session.h"
 #include "sending/sending_exercise.h"
 #include "sending/sending_result.h"
+#include "sending/serial_key_reader.h"
+#include "sending/serial_keying.h"
 
 #include <QWidget>
 
@@ -35,6 +37,7 @@ class LiveTone;
 class PracticeHost;
 class AccuracyChart;
 class KeyingStrip;
+class SerialKeyBox;
 
 class TFSending : public QWidget {
     Q_OBJECT
@@ -58,6 +61,7 @@ public:
     QComboBox* CBKey;
     QSpinBox* SEWpm;
     QCheckBox* CBReverse;
+    SerialKeyBox* SerialBox; // the port and lines of a key wired to a serial port
     QLabel* LTarget;
     QWidget* KeyArea; // the straight key under the mouse
     QPlainTextEdit* EDecoded;
@@ -85,6 +89,13 @@ public:
     // The keying clock; a test sets one that moves with its recording.
     using Clock = std::function<KeyTime()>;
     void setClock(Clock clock) { clock_ = std::move(clock); }
+    // Whether the key is one wired to a serial port.
+    bool serialKey() const;
+    // Where the serial port's lines come from: the real port, or a test's fake, whose
+    // times count from serialOrigin() as the keying clock does.
+    using SerialLines = std::function<std::unique_ptr<ModemLines>()>;
+    void setSerialLines(SerialLines lines) { serialLines_ = std::move(lines); }
+    ModemLines::TimePoint serialOrigin() const { return start_; }
     // The seed of the next text instead of a random one; for tests.
     void setNextSeed(std::uint32_t seed) { nextSeed_ = seed; }
 
@@ -111,6 +122,9 @@ private:
     void saveRecord(const SendingResult& result);
     void refreshProgress();
     KeyTime now() const { return clock_(); }
+    void serialRestart();
+    void serialStop();
+    void serialEvents();
 
     PracticeHost& main_;
     std::unique_ptr<KeyingSession> session_;
@@ -124,6 +138,10 @@ private:
     KeyTime itemEnds_{0};      // echo: when the item has sounded
     bool awaiting_ = false;    // echo: an item has sounded and waits for its answer
     Clock clock_;
+    ModemLines::TimePoint start_; // the keying clock's zero on the monotonic clock
+    SerialLines serialLines_;
+    std::unique_ptr<SerialKeyReader> serialReader_;
+    SerialKeying serialKeying_;
     std::optional<std::uint32_t> nextSeed_;
     bool filtering_ = false; // keying keys are taken from the whole application
     bool checked_ = false;
