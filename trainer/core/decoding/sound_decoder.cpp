@@ -36,6 +36,7 @@ constexpr double kFollowTolerance = 0.15;
 constexpr double kRayleighMeanOverP10 = 2.73;
 // Only the first seconds of a file are searched for the pitch.
 constexpr double kFilePitchSeconds = 20;
+constexpr double kFirstPassDot = 0.060;
 
 KeyTime Micros(double seconds) {
     return KeyTime{std::llround(seconds * 1e6)};
@@ -171,9 +172,11 @@ void SoundDecoder::Step(double y) {
     const double spread = mark_ - noise_;
     const double mid = noise_ + 0.5 * spread;
     const double h = kHysteresis * spread;
-    if (previous_ < mid && y >= mid)
+    // The last passes before the key goes down, and up: noise may take the magnitude
+    // back and forth across the level inside a mark.
+    if (!down_ && previous_ < mid && y >= mid)
         riseAt_ = k - 1 + (mid - previous_) / (y - previous_);
-    if (previous_ >= mid && y < mid)
+    if (down_ && previous_ >= mid && y < mid)
         fallAt_ = k - 1 + (previous_ - mid) / (previous_ - y);
     previous_ = y;
     const double workRate = static_cast<double>(settings_.sampleRate) / factor_;
@@ -181,7 +184,8 @@ void SoundDecoder::Step(double y) {
     if (!down_) {
         if (spread > 0 && y > mid + h) {
             down_ = true;
-            peak_ = y;
+            heard_.clear();
+            heard_.push_back(y);
             return;
         }
         // The magnitude a filter's length ago: its sum held neither the mark before
@@ -196,13 +200,18 @@ void SoundDecoder::Step(double y) {
         }
         return;
     }
-    peak_ = std::max(peak_, y);
+    heard_.push_back(y);
     if (y >= mid - h)
         return;
     down_ = false;
     upSince_ = index_;
-    if (fallAt_ - riseAt_ >= kPlateau * length)
-        mark_ += kMarkShare * (peak_ - mark_);
+    if (fallAt_ - riseAt_ >= kPlateau * length) {
+        // Most of a long mark is its plateau: the median is its level, which noise
+        // neither raises (as it does the peak) nor lowers.
+        const auto middle = heard_.begin() + static_cast<std::ptrdiff_t>(heard_.size() / 2);
+        std::nth_element(heard_.begin(), middle, heard_.end());
+        mark_ += kMarkShare * (*middle - mark_);
+    }
     MarkHeard(SecondsAt(riseAt_ - length / 2) - kRiseSeconds / 2,
               SecondsAt(fallAt_ - length / 2) + kRiseSeconds / 2);
 }
@@ -316,7 +325,9 @@ SoundDecoding DecodeSound(std::span<const float> samples, int sampleRate, Layout
                             sampleRate);
     if (!pitchHz)
         return {};
-    SoundDecoder first({sampleRate, layout, pitchHz, std::nullopt});
+    // The first pass starts from a filter that fits slow keying and, in noise, hears the
+    // marks rather than bits of noise; at high speeds it follows the dots it hears.
+    SoundDecoder first({sampleRate, layout, pitchHz, kFirstPassDot});
     first.Feed(samples);
     first.Finish();
     const std::optional<double> dot = MedianDot(first.decoder());

@@ -107,7 +107,7 @@ private:
     double previous_ = 0;
     bool down_ = false;
     double riseAt_ = 0, fallAt_ = 0; // the last passes of the half-way level
-    double peak_ = 0;
+    std::vector<double> heard_; // the magnitudes of the mark sounding
     std::int64_t upSince_ = 0;
 
     std::optional<SoundMark> held_; // the last mark, kept until the gap after it is known
