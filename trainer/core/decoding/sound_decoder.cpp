@@ -125,6 +125,12 @@ void SoundDecoder::Mix(std::span<const float> samples) {
 }
 
 void SoundDecoder::Detect(std::complex<float> sample) {
+    // A new length takes effect between two samples, on the history as it stands (a mark
+    // is handed on while the magnitudes of the first seconds are replayed, too).
+    if (nextFilter_) {
+        SetFilter(*nextFilter_);
+        nextFilter_.reset();
+    }
     const std::size_t size = history_.size();
     const auto at = static_cast<std::size_t>(index_ % static_cast<std::int64_t>(size));
     if (index_ >= static_cast<std::int64_t>(filter_)) {
@@ -237,8 +243,10 @@ void SoundDecoder::Hand(const SoundMark& mark) {
         return;
     const double workRate = static_cast<double>(settings_.sampleRate) / factor_;
     const double wanted = std::clamp(*dot, kShortestDot, kLongestDot) * workRate;
-    if (std::abs(wanted / static_cast<double>(filter_) - 1) > kFollowTolerance)
-        SetFilter(std::max<std::size_t>(1, static_cast<std::size_t>(std::lround(wanted))));
+    if (std::abs(wanted / static_cast<double>(filter_) - 1) > kFollowTolerance) {
+        marksSinceFilter_ = 0;
+        nextFilter_ = std::max<std::size_t>(1, static_cast<std::size_t>(std::lround(wanted)));
+    }
 }
 
 void SoundDecoder::SetFilter(std::size_t length) {
@@ -253,7 +261,6 @@ void SoundDecoder::SetFilter(std::size_t length) {
     noise_ *= std::sqrt(static_cast<double>(filter_) / static_cast<double>(length));
     filter_ = length;
     previous_ = std::abs(sum_) / static_cast<double>(filter_);
-    marksSinceFilter_ = 0;
 }
 
 void SoundDecoder::Advance() {
@@ -311,8 +318,66 @@ std::optional<double> MedianDot(const MorseDecoder& decoder) {
     return dots[dots.size() / 2];
 }
 
+std::size_t Unknown(const SoundDecoder& decoder) {
+    const std::u32string text = ScoredText(decoder.Characters());
+    return static_cast<std::size_t>(std::count(text.begin(), text.end(), U'*'));
+}
+
 SoundDecoding Result(const SoundDecoder& decoder) {
     return {decoder.Characters(), decoder.Text(), decoder.pitchHz(), decoder.wpm(), decoder.marks()};
+}
+
+// Below this ratio of dash to dot the keying decoder, which expects about 3, takes every
+// mark for a dash: kelvo's own slow tempos key a dash of 150 ms after a dot of 100.
+constexpr double kShortestDashRatio = 2.2;
+
+// The dot and the dash of the marks: two clusters of their lengths on a log scale.
+std::optional<std::pair<double, double>> DotAndDash(const std::vector<SoundMark>& marks) {
+    std::vector<double> logs;
+    for (const SoundMark& mark : marks)
+        if (mark.end > mark.start)
+            logs.push_back(std::log(mark.end - mark.start));
+    if (logs.size() < 4)
+        return std::nullopt;
+    double dot = *std::min_element(logs.begin(), logs.end());
+    double dash = *std::max_element(logs.begin(), logs.end());
+    for (int round = 0; round < 10; ++round) {
+        double sums[2] = {0, 0};
+        int counts[2] = {0, 0};
+        for (double x : logs) {
+            const int side = std::abs(x - dot) <= std::abs(x - dash) ? 0 : 1;
+            sums[side] += x;
+            ++counts[side];
+        }
+        if (counts[0] == 0 || counts[1] == 0)
+            return std::nullopt;
+        dot = sums[0] / counts[0];
+        dash = sums[1] / counts[1];
+    }
+    return std::pair{std::exp(dot), std::exp(dash)};
+}
+
+// The marks read again with every length stretched on a log scale so that their dash is
+// three dots, as the keying decoder expects; the dot keeps its length.
+void ReadStretched(SoundDecoding& decoding, Layout layout, double dot, double dash) {
+    const double power = std::log(3.0) / std::log(dash / dot);
+    const auto stretched = [&](double length) {
+        return dot * std::pow(std::max(length, 1e-4) / dot, power);
+    };
+    MorseDecoder decoder(layout);
+    const std::vector<SoundMark>& marks = decoding.marks;
+    double at = marks.front().start;
+    for (std::size_t i = 0; i < marks.size(); ++i) {
+        if (i > 0)
+            at += stretched(marks[i].start - marks[i - 1].end);
+        decoder.KeyDown(KeyTime{std::llround(at * 1e6)});
+        at += stretched(marks[i].end - marks[i].start);
+        decoder.KeyUp(KeyTime{std::llround(at * 1e6)});
+    }
+    decoder.Finish();
+    decoding.characters = decoder.Characters();
+    decoding.text = decoder.Text();
+    decoding.wpm = WpmOf(KeyTime{std::llround(dot * 1e6)});
 }
 
 } // namespace
@@ -325,18 +390,33 @@ SoundDecoding DecodeSound(std::span<const float> samples, int sampleRate, Layout
                             sampleRate);
     if (!pitchHz)
         return {};
-    // The first pass starts from a filter that fits slow keying and, in noise, hears the
-    // marks rather than bits of noise; at high speeds it follows the dots it hears.
-    SoundDecoder first({sampleRate, layout, pitchHz, kFirstPassDot});
-    first.Feed(samples);
-    first.Finish();
-    const std::optional<double> dot = MedianDot(first.decoder());
+    // The first pass tries two filters: a longer one that, in noise, hears the marks
+    // rather than bits of noise, and a shorter one that still hears the dots of fast
+    // keying; the one that reads fewer signs it does not know tells the speed.
+    SoundDecoder slow({sampleRate, layout, pitchHz, kFirstPassDot});
+    slow.Feed(samples);
+    slow.Finish();
+    SoundDecoder fast({sampleRate, layout, pitchHz, SoundDecoder::kGuessDotSeconds});
+    fast.Feed(samples);
+    fast.Finish();
+    const SoundDecoder& first = Unknown(fast) < Unknown(slow) ? fast : slow;
+    // The median of the dots, or with none of them (every mark taken for a dash), of the
+    // shorter marks.
+    std::optional<double> dot = MedianDot(first.decoder());
     if (!dot)
-        return Result(first);
-    SoundDecoder second({sampleRate, layout, pitchHz, dot});
-    second.Feed(samples);
-    second.Finish();
-    return Result(second);
+        if (const auto lengths = DotAndDash(first.marks()))
+            dot = lengths->first;
+    SoundDecoding decoding = Result(first);
+    if (dot) {
+        SoundDecoder second({sampleRate, layout, pitchHz, dot});
+        second.Feed(samples);
+        second.Finish();
+        decoding = Result(second);
+    }
+    if (const auto lengths = DotAndDash(decoding.marks);
+        lengths && lengths->second / lengths->first < kShortestDashRatio)
+        ReadStretched(decoding, layout, lengths->first, lengths->second);
+    return decoding;
 }
 
 } // namespace kelvo::decoding

@@ -95,6 +95,7 @@ private:
     // The matched filter over the working samples.
     std::vector<std::complex<float>> history_; // a ring of the last kLongestDot
     std::size_t filter_ = 1;                   // its length in working samples
+    std::optional<std::size_t> nextFilter_;    // the length it takes before the next sample
     std::complex<double> sum_{};
     std::int64_t index_ = 0; // working samples so far
     int sinceRecompute_ = 0;
