@@ -330,6 +330,8 @@ SoundDecoding Result(const SoundDecoder& decoder) {
 // Below this ratio of dash to dot the keying decoder, which expects about 3, takes every
 // mark for a dash: kelvo's own slow tempos key a dash of 150 ms after a dot of 100.
 constexpr double kShortestDashRatio = 2.2;
+// Marks of one kind only (all dots) split into two clusters closer than this.
+constexpr double kDistinctRatio = 1.3;
 
 // The dot and the dash of the marks: two clusters of their lengths on a log scale.
 std::optional<std::pair<double, double>> DotAndDash(const std::vector<SoundMark>& marks) {
@@ -414,7 +416,8 @@ SoundDecoding DecodeSound(std::span<const float> samples, int sampleRate, Layout
         decoding = Result(second);
     }
     if (const auto lengths = DotAndDash(decoding.marks);
-        lengths && lengths->second / lengths->first < kShortestDashRatio)
+        lengths && lengths->second / lengths->first < kShortestDashRatio &&
+        lengths->second / lengths->first > kDistinctRatio)
         ReadStretched(decoding, layout, lengths->first, lengths->second);
     return decoding;
 }
