@@ -14,6 +14,7 @@
 #include <QThread>
 
 #include <csignal>
+#include <vector>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -431,11 +432,84 @@ TEST_F(CommandLineTest, ASignalDuringTheExportLeavesNoFile) {
     }
 }
 
+// An export decoded gives its text back, at every rate and in every type the export
+// writes; with the trainer's own timing too (a dash of 150 ms whatever the dot).
+TEST_F(CommandLineTest, DecodesWhatItExports) {
+    Write("paris.txt", "PARIS CQ DE K1ABC 73\n");
+    struct Case {
+        QString file;
+        QStringList options;
+    };
+    std::vector<Case> cases;
+    for (int rate : {8000, 11025, 22050, 44100, 48000, 96000})
+        cases.push_back({"out.wav", {"--rate", QString::number(rate)}});
+    for (int rate : {8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100, 48000})
+        cases.push_back({"out.mp3", {"--rate", QString::number(rate)}});
+    cases.push_back({"out.flac", {}});
+    cases.push_back({"out.ogg", {"--rate", "44100"}});
+    for (const char* wpm : {"12", "13", "16", "20", "30", "40"})
+        cases.push_back({"out.wav", {"--wpm", wpm, "--tone", "600"}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.file + " " + c.options.join(' ')).toStdString());
+        ASSERT_EQ(Run(QStringList{"--export", "paris.txt", c.file} + c.options).status, 0);
+        const Result r = Run({"--decode", c.file});
+        EXPECT_EQ(r.status, 0) << r.err.toStdString();
+        const QStringList lines = r.out.split('\n');
+        ASSERT_GE(lines.size(), 2);
+        EXPECT_EQ(lines[0].toStdString(), "PARIS CQ DE K1ABC 73");
+        const int tone = c.options.contains("--tone") ? 600 : 800;
+        EXPECT_TRUE(lines[1].startsWith(QStringLiteral("pitch %1 Hz, ").arg(tone)) ||
+                    lines[1].startsWith(QStringLiteral("pitch %1 Hz, ").arg(tone - 1)) ||
+                    lines[1].startsWith(QStringLiteral("pitch %1 Hz, ").arg(tone + 1)))
+            << lines[1].toStdString();
+        EXPECT_TRUE(lines[1].endsWith(" WPM")) << lines[1].toStdString();
+        EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+    }
+}
+
+TEST_F(CommandLineTest, DecodingErrors) {
+    Write("paris.txt", "PARIS\n");
+    ASSERT_EQ(Run({"--export", "paris.txt", "a.wav"}).status, 0);
+    // A sound without Morse: a second of silence.
+    {
+        SF_INFO info{};
+        info.samplerate = 8000;
+        info.channels = 1;
+        info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+        SNDFILE* f = sf_open(QFile::encodeName(Path("silence.wav")).constData(), SFM_WRITE, &info);
+        ASSERT_NE(f, nullptr);
+        std::vector<short> zeros(8000, 0);
+        sf_write_short(f, zeros.data(), static_cast<sf_count_t>(zeros.size()));
+        sf_close(f);
+    }
+    const struct {
+        QStringList arguments;
+        int status;
+        QString message;
+    } cases[] = {
+        {{"--decode", "missing.wav"}, 1, "Cannot open file \"" + Path("missing.wav") + "\". "},
+        {{"--decode", "in.txt"}, 1, "Cannot open file \"" + Path("in.txt") + "\". "},
+        {{"--decode", "silence.wav"}, 1, Path("silence.wav") + ": no Morse was heard"},
+        {{"--decode"}, 2, "--decode takes one file"},
+        {{"--decode", "a.wav", "b.wav"}, 2, "--decode takes one file"},
+        {{"--decode", "a.wav", "--dot", "60"}, 2, "--decode takes a sound file and no other option"},
+        {{"--decode", "a.wav", "--export", "in.txt", "b.wav"}, 2, "--export and --decode: give one"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const Result r = Run(c.arguments);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_TRUE(r.err.startsWith("kelvo: " + c.message)) << r.err.toStdString();
+        EXPECT_EQ(r.err.count('\n'), 1) << r.err.toStdString();
+        EXPECT_TRUE(r.out.isEmpty());
+    }
+}
+
 TEST_F(CommandLineTest, HelpAndVersion) {
     const Result help = Run({"--help"});
     EXPECT_EQ(help.status, 0);
     for (const char* option :
-         {"--export", "--dot <ms>", "--wpm <n>", "--tone <hz>", "--rate <hz>", "--help",
+         {"--export", "--decode", "--dot <ms>", "--wpm <n>", "--tone <hz>", "--rate <hz>", "--help",
           "--version", "[--export in out]",
           "MP3\n                 takes only 8000, 11025, 12000, 16000, 22050, 24000, 32000,\n"
           "                 44100 or 48000."})

@@ -1,4 +1,5 @@
-// The trainer's command line: export a text's Morse sound without a window, help, version.
+// The trainer's command line: export a text's Morse sound without a window, decode the
+// Morse in a sound file, help, version.
 #include "cli/command_line.h"
 
 #include "transmission/command_arguments.h"
@@ -7,6 +8,8 @@
 #include "transmission/sound_export.h"
 
 #include "audio/sound_file_sink.h"
+#include "audio/sound_file_source.h"
+#include "decoding/sound_decoder.h"
 #include "rtf/text_file.h"
 
 #include <QCommandLineParser>
@@ -14,6 +17,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
@@ -143,6 +147,25 @@ QString CreateError(const QString& path, const char* reason) {
         .arg(QFileInfo(path).absoluteFilePath(), QString::fromUtf8(reason));
 }
 
+// Prints the Morse heard in the sound file, then the pitch and speed it was heard at.
+int Decode(const QString& path) {
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    decoding::SoundDecoding decoded;
+    try {
+        const audio::SoundFileSamples sound = audio::ReadSoundFile(absolute.toLocal8Bit().toStdString());
+        decoded = decoding::DecodeSound(sound.samples, sound.sampleRate);
+    } catch (const std::exception& e) {
+        return Say(kExitFailed, QString::fromLocal8Bit(e.what()));
+    }
+    if (!decoded.pitchHz || decoded.marks.empty())
+        return Say(kExitFailed, absolute + ": no Morse was heard");
+    const QString text = QString::fromStdU32String(decoded.text).trimmed();
+    std::printf("%s\n", text.toLocal8Bit().constData());
+    std::printf("pitch %ld Hz, %ld WPM\n", std::lround(*decoded.pitchHz),
+                std::lround(decoded.wpm.value_or(0)));
+    return std::fflush(stdout) == 0 ? 0 : kExitFailed;
+}
+
 } // namespace
 
 int Run() {
@@ -159,6 +182,9 @@ int Run() {
          QStringLiteral("Export the Morse sound of the text file <in> (RTF or plain text) to the "
                         "sound file <out>, whose extension names its type: .wav, .flac, .ogg "
                         "(Vorbis) or .mp3.")},
+        {QStringLiteral("decode"),
+         QStringLiteral("Decode the Morse in the sound file <file> (WAV, FLAC, Ogg or MP3): print "
+                        "the text, then the pitch and speed it was heard at.")},
         {QStringLiteral("dot"),
          QStringLiteral("The length of a dot in ms, as the tempo bar sets it: %1 to %2 "
                         "(default %3, which the window shows as tempo %4).")
@@ -227,6 +253,16 @@ int Run() {
         parser.showHelp(0);
     if (parser.isSet(QStringLiteral("version")))
         parser.showVersion();
+    if (parser.isSet(QStringLiteral("decode"))) {
+        if (parser.isSet(QStringLiteral("export")))
+            return Say(kExitUsage, QStringLiteral("--export and --decode: give one"));
+        const QStringList optionNames = parser.optionNames();
+        if (optionNames.size() != 1)
+            return Say(kExitUsage, QStringLiteral("--decode takes a sound file and no other option"));
+        if (parser.positionalArguments().size() != 1)
+            return Say(kExitUsage, QStringLiteral("--decode takes one file"));
+        return Decode(parser.positionalArguments().constFirst());
+    }
     if (!parser.isSet(QStringLiteral("export")))
         return Say(kExitUsage, QStringLiteral("--dot, --wpm, --tone, --rate and the band's options "
                                               "go with --export in out"));

@@ -8,7 +8,7 @@ namespace kelvo::cli {
 namespace {
 
 const char* const kConsoleOptions[] = {
-    "--export", "-h",    "--help", "--help-all", "-v",    "--version", "--dot",  "--wpm",
+    "--export", "--decode", "-h",    "--help", "--help-all", "-v",    "--version", "--dot",  "--wpm",
     "--tone",   "--rate", "--snr", "--qsb",      "--qrm", "--qrn",     "--filter", "--seed"};
 
 } // namespace

@@ -8,7 +8,7 @@
 
 namespace kelvo::cli {
 
-// True when the arguments are the command line's (--export, --help, --version and the
+// True when the arguments are the command line's (--export, --decode, --help, --version and the
 // export's settings). Reads argv alone, so it can be asked before any window-system object
 // exists; other arguments start the trainer as before.
 bool WantsConsole(int argc, char** argv);
