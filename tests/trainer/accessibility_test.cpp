@@ -389,9 +389,10 @@ private slots:
         // The band's details, top down; the depth waits for fading, the variation for
         // keying that varies.
         p->Pages->setCurrentIndex(2);
-        p->SESnr->setFocus();
-        QWidget* const details[] = {p->SESnr,    p->CBQsb,    p->SEQrm,   p->CBQrn,
-                                    p->SEFilter, p->CBKeying, p->SEChirp, p->CBClicks};
+        p->BandBox->SESnr->setFocus();
+        QWidget* const details[] = {p->BandBox->SESnr,   p->BandBox->CBQsb,    p->BandBox->SEQrm,
+                                    p->BandBox->CBQrn,   p->BandBox->SEFilter, p->BandBox->CBKeying,
+                                    p->BandBox->SEChirp, p->BandBox->CBClicks};
         for (QWidget* expected : details) {
             QWidget* focused = QApplication::focusWidget();
             QVERIFY2(focused == expected || expected->isAncestorOf(focused),
@@ -409,16 +410,16 @@ private slots:
             const char* name;
         } kNames[] = {{p->CBBand, "Band"},
                       {p->CBLadder, "S/N ladder"},
-                      {p->SESnr, "S/N"},
-                      {p->CBQsb, "QSB"},
-                      {p->SEQsbDepth, "QSB depth"},
-                      {p->SEQrm, "QRM"},
-                      {p->CBQrn, "QRN"},
-                      {p->SEFilter, "Receive filter"},
-                      {p->CBKeying, "Keying"},
-                      {p->SEVariation, "Variation"},
-                      {p->SEChirp, "Chirp"},
-                      {p->CBClicks, "Key clicks"}};
+                      {p->BandBox->SESnr, "S/N"},
+                      {p->BandBox->CBQsb, "QSB"},
+                      {p->BandBox->SEQsbDepth, "QSB depth"},
+                      {p->BandBox->SEQrm, "QRM"},
+                      {p->BandBox->CBQrn, "QRN"},
+                      {p->BandBox->SEFilter, "Receive filter"},
+                      {p->BandBox->CBKeying, "Keying"},
+                      {p->BandBox->SEVariation, "Variation"},
+                      {p->BandBox->SEChirp, "Chirp"},
+                      {p->BandBox->CBClicks, "Key clicks"}};
         // On Linux a combo box is spoken by its current text, its label by relation; the
         // name it is given is for the other bridges.
         for (const auto& c : kNames) {
@@ -426,10 +427,11 @@ private slots:
             if (!qobject_cast<QComboBox*>(c.control))
                 QCOMPARE(NameOf(c.control), QString::fromLatin1(c.name));
         }
-        QCOMPARE(DescriptionOf(p->CBQsb), QStringLiteral("Fading"));
+        QCOMPARE(DescriptionOf(p->BandBox->CBQsb), QStringLiteral("Fading"));
         // The S/N reads as it shows, its sign and bandwidth said.
-        p->SESnr->setValue(-4);
-        QCOMPARE(Iface(p->SESnr)->text(QAccessible::Value), QStringLiteral("-4 dB in 2500 Hz"));
+        p->BandBox->SESnr->setValue(-4);
+        QCOMPARE(Iface(p->BandBox->SESnr)->text(QAccessible::Value),
+                 QStringLiteral("-4 dB in 2500 Hz"));
         auto* snrTable = p->findChild<QTableWidget*>(QStringLiteral("SnrChartTable"));
         QVERIFY(snrTable);
         p->ChartSnr->setRuns({6, 4, -2});

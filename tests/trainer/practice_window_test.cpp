@@ -1,5 +1,6 @@
 // The copy practice window under Qt Test, offscreen, opened from the main window's menu,
 // with a sound device whose stream the test plays out at will.
+#include "gui/practice/band_conditions_box.h"
 #include "gui/practice/practice_chart.h"
 #include "gui/practice/snr_spin_box.h"
 #include "gui/practice/UPractice.h"
@@ -164,8 +165,10 @@ private:
     // The band's controls a learner can change while no run sounds (the depth of no fading
     // and the variation of exact keying aside).
     QList<QWidget*> bandControls() const {
-        return {p->CBBand, p->CBLadder, p->SESnr,    p->CBQsb,   p->SEQrm,
-                p->CBQrn,  p->SEFilter, p->CBKeying, p->SEChirp, p->CBClicks};
+        return {
+            p->CBBand,           p->CBLadder,         p->BandBox->SESnr,    p->BandBox->CBQsb,
+            p->BandBox->SEQrm,   p->BandBox->CBQrn,   p->BandBox->SEFilter, p->BandBox->CBKeying,
+            p->BandBox->SEChirp, p->BandBox->CBClicks};
     }
 
     void writeHistory(const QByteArray& text) {
@@ -489,53 +492,53 @@ private slots:
         QCOMPARE(p->CBBand->currentText(), QStringLiteral("Off"));
         QVERIFY(!p->CBLadder->isChecked());
         QCOMPARE(p->CBLadder->text().remove(QLatin1Char('&')), QStringLiteral("S/N ladder"));
-        QCOMPARE(p->SEFilter->value(), 500);
-        QCOMPARE(p->SESnr->text(), QStringLiteral("+10 dB in 2500 Hz"));
+        QCOMPARE(p->BandBox->SEFilter->value(), 500);
+        QCOMPARE(p->BandBox->SESnr->text(), QStringLiteral("+10 dB in 2500 Hz"));
         QVERIFY(!p->bandDetails().on);
 
         chooseBand(QStringLiteral("Crowded band"));
-        QCOMPARE(p->SESnr->value(), 12);
-        QCOMPARE(p->CBQsb->currentText(), QStringLiteral("Slow"));
-        QCOMPARE(p->SEQsbDepth->value(), 50);
-        QCOMPARE(p->SEQrm->value(), 3);
-        QCOMPARE(p->CBKeying->currentText(), QStringLiteral("Human"));
-        QVERIFY(p->SEQsbDepth->isEnabled() && p->SEVariation->isEnabled());
+        QCOMPARE(p->BandBox->SESnr->value(), 12);
+        QCOMPARE(p->BandBox->CBQsb->currentText(), QStringLiteral("Slow"));
+        QCOMPARE(p->BandBox->SEQsbDepth->value(), 50);
+        QCOMPARE(p->BandBox->SEQrm->value(), 3);
+        QCOMPARE(p->BandBox->CBKeying->currentText(), QStringLiteral("Human"));
+        QVERIFY(p->BandBox->SEQsbDepth->isEnabled() && p->BandBox->SEVariation->isEnabled());
         QCOMPARE(p->bandDetails(), band::BandPresets()[3].conditions);
 
         // A changed detail: "Custom", or the preset it then is.
-        p->SEQrm->setValue(2);
+        p->BandBox->SEQrm->setValue(2);
         QCOMPARE(p->CBBand->currentText(), QStringLiteral("Custom"));
-        p->SEQrm->setValue(3);
+        p->BandBox->SEQrm->setValue(3);
         QCOMPARE(p->CBBand->currentText(), QStringLiteral("Crowded band"));
         chooseBand(QStringLiteral("Weak signal"));
-        QCOMPARE(p->SESnr->text(), QStringLiteral("-3 dB in 2500 Hz"));
-        QCOMPARE(p->CBQsb->currentText(), QStringLiteral("Off"));
-        QCOMPARE(p->SEQrm->value(), 0);
-        QVERIFY(!p->SEQsbDepth->isEnabled() && !p->SEVariation->isEnabled());
-        QCOMPARE(p->SEQsbDepth->value(), 50); // not a detail of the preset: kept for later
-        p->CBClicks->setChecked(true);
+        QCOMPARE(p->BandBox->SESnr->text(), QStringLiteral("-3 dB in 2500 Hz"));
+        QCOMPARE(p->BandBox->CBQsb->currentText(), QStringLiteral("Off"));
+        QCOMPARE(p->BandBox->SEQrm->value(), 0);
+        QVERIFY(!p->BandBox->SEQsbDepth->isEnabled() && !p->BandBox->SEVariation->isEnabled());
+        QCOMPARE(p->BandBox->SEQsbDepth->value(), 50); // not a detail of the preset: kept for later
+        p->BandBox->CBClicks->setChecked(true);
         QCOMPARE(p->CBBand->currentText(), QStringLiteral("Custom"));
-        p->CBClicks->setChecked(false);
+        p->BandBox->CBClicks->setChecked(false);
         QCOMPARE(p->CBBand->currentText(), QStringLiteral("Weak signal"));
 
         // Off keeps the details as they are, but they do not apply.
         chooseBand(QStringLiteral("Off"));
-        QCOMPARE(p->SESnr->value(), -3);
+        QCOMPARE(p->BandBox->SESnr->value(), -3);
         QVERIFY(!p->bandDetails().on);
         // Changing one means it: the preset it is now.
-        p->SESnr->selectAll();
-        QTest::keyClicks(p->SESnr, QStringLiteral("+20"));
-        QTest::keyClick(p->SESnr, Qt::Key_Return);
-        QCOMPARE(p->SESnr->value(), 20);
+        p->BandBox->SESnr->selectAll();
+        QTest::keyClicks(p->BandBox->SESnr, QStringLiteral("+20"));
+        QTest::keyClick(p->BandBox->SESnr, Qt::Key_Return);
+        QCOMPARE(p->BandBox->SESnr->value(), 20);
         QCOMPARE(p->CBBand->currentText(), QStringLiteral("Quiet band"));
-        p->SESnr->selectAll();
-        QTest::keyClicks(p->SESnr, QStringLiteral("-15 dB"));
-        QTest::keyClick(p->SESnr, Qt::Key_Return);
-        QCOMPARE(p->SESnr->value(), -15);
+        p->BandBox->SESnr->selectAll();
+        QTest::keyClicks(p->BandBox->SESnr, QStringLiteral("-15 dB"));
+        QTest::keyClick(p->BandBox->SESnr, Qt::Key_Return);
+        QCOMPARE(p->BandBox->SESnr->value(), -15);
         QCOMPARE(p->CBBand->currentText(), QStringLiteral("Custom"));
-        p->SEChirp->setValue(0);
-        QCOMPARE(p->SEChirp->text(), QStringLiteral("none"));
-        QCOMPARE(p->SEFilter->singleStep(), 50);
+        p->BandBox->SEChirp->setValue(0);
+        QCOMPARE(p->BandBox->SEChirp->text(), QStringLiteral("none"));
+        QCOMPARE(p->BandBox->SEFilter->singleStep(), 50);
 
         // While a run sounds, they are fixed as the other settings are.
         sink->setPlaysAtOnce(false);
@@ -588,8 +591,8 @@ private slots:
             sink->setPlaysAtOnce(false);
             startRun(2, kSeed);
             waitForEnd();
-            return std::vector<audio::Sample>(sink->streamed.begin() + static_cast<std::ptrdiff_t>(before),
-                                              sink->streamed.end());
+            return std::vector<audio::Sample>(
+                sink->streamed.begin() + static_cast<std::ptrdiff_t>(before), sink->streamed.end());
         };
         const std::vector<audio::Sample> fading = runOn(QStringLiteral("Fading"));
         const std::vector<audio::Sample> off = runOn(QStringLiteral("Off"));
@@ -606,10 +609,10 @@ private slots:
     }
 
     void theLadderMovesTheSnrRunByRun() {
-        p->SESnr->setValue(6); // where the selection's first ladder run starts
-        QVERIFY(p->SESnr->isEnabled());
+        p->BandBox->SESnr->setValue(6); // where the selection's first ladder run starts
+        QVERIFY(p->BandBox->SESnr->isEnabled());
         p->CBLadder->setChecked(true);
-        QVERIFY(!p->SESnr->isEnabled());
+        QVERIFY(!p->BandBox->SESnr->isEnabled());
         QCOMPARE(p->CBBand->currentText(), QStringLiteral("Custom")); // the detail was changed
         chooseBand(QStringLiteral("Off")); // the ladder applies the details all the same
         QCOMPARE(p->LLadder->text(),
@@ -643,7 +646,7 @@ private slots:
         QCOMPARE(p->ChartSnr->runs(), chart);
         QCOMPARE(p->LThreshold->text(), QStringLiteral("S/N threshold: about +4 dB in 2500 Hz "
                                                        "(the 4 ladder runs so far)."));
-        QCOMPARE(p->SESnr->value(), 6); // the learner's own figure stays
+        QCOMPARE(p->BandBox->SESnr->value(), 6); // the learner's own figure stays
 
         // A check with nothing typed is not saved, and leaves the ladder where it was.
         startRun(1);

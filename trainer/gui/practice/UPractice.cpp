@@ -115,7 +115,7 @@ TFPractice::TFPractice(PracticeHost& main)
     connect(SELesson, &QSpinBox::valueChanged, this, [this] { SettingsChange(); });
     connect(CBLadder, &QCheckBox::toggled, this, [this] { LadderChange(); });
     // Without ladder runs yet, the ladder starts at the S/N shown.
-    connect(SESnr, &QSpinBox::valueChanged, this, [this] {
+    connect(BandBox->SESnr, &QSpinBox::valueChanged, this, [this] {
         if (CBLadder->isChecked())
             refreshProgress();
     });
@@ -332,7 +332,8 @@ void TFPractice::BStartClick() {
                 parts << QStringLiteral("characters are drawn evenly");
             if (runLadder_)
                 parts << QStringLiteral("the S/N ladder starts at %1")
-                             .arg(QString::fromStdString(band::SnrInBandwidth(SESnr->value())));
+                             .arg(QString::fromStdString(
+                                 band::SnrInBandwidth(BandBox->SESnr->value())));
             QString text = parts.join(QStringLiteral(" and ")) + QStringLiteral(": ") +
                            QString::fromStdString(e.what());
             text[0] = text[0].toUpper();
@@ -340,8 +341,9 @@ void TFPractice::BStartClick() {
         }
     }
     runBand_ = band::RunConditions(
-        bandDetails(), runLadder_ ? std::optional(LadderSnr(history, runSelection_, SESnr->value()))
-                                  : std::nullopt);
+        bandDetails(),
+        runLadder_ ? std::optional(LadderSnr(history, runSelection_, BandBox->SESnr->value()))
+                   : std::nullopt);
     const std::uint32_t seed = nextSeed_ ? *nextSeed_ : std::random_device{}();
     nextSeed_.reset();
     groups_ = DrawRun(runSelection_, seed, SEGroups->value(), weights);

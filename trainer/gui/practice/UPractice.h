@@ -36,7 +36,6 @@ class BandConditionsBox;
 class BandRenderer;
 class CharacterChart;
 class SnrChart;
-class SnrSpinBox;
 
 class TFPractice : public QWidget {
     Q_OBJECT
@@ -80,19 +79,9 @@ public:
     QLabel* LProgressNote;
     SnrChart* ChartSnr;
     QLabel* LThreshold;
-    // The "Band conditions" page: the box, and its details as the window's own.
+    // The "Band conditions" page: the box with the details.
     BandConditionsBox* BandBox;
-    SnrSpinBox* SESnr;
     QLabel* LLadder; // the ladder's next S/N, while it sets the S/N
-    QComboBox* CBQsb;
-    QSpinBox* SEQsbDepth;
-    QSpinBox* SEQrm;
-    QComboBox* CBQrn;
-    QSpinBox* SEFilter;
-    QComboBox* CBKeying;
-    QSpinBox* SEVariation;
-    QSpinBox* SEChirp;
-    QCheckBox* CBClicks;
 
     PracticeSelection selection() const;
     PracticePlayer& player() { return player_; }

@@ -23,16 +23,6 @@ void TFPractice::buildBandPage() {
                        "and to the S/N ladder."),
         Pages);
     CBBand = BandBox->CBBand;
-    SESnr = BandBox->SESnr;
-    CBQsb = BandBox->CBQsb;
-    SEQsbDepth = BandBox->SEQsbDepth;
-    SEQrm = BandBox->SEQrm;
-    CBQrn = BandBox->CBQrn;
-    SEFilter = BandBox->SEFilter;
-    CBKeying = BandBox->CBKeying;
-    SEVariation = BandBox->SEVariation;
-    SEChirp = BandBox->SEChirp;
-    CBClicks = BandBox->CBClicks;
     LLadder = MakeLabel(BandBox, "LLadder");
     BandBox->addBesideSnr(LLadder);
 }
@@ -57,7 +47,7 @@ void TFPractice::showLadder(const std::vector<PracticeRecord>& history) {
         LLadder->clear();
         return;
     }
-    const int next = LadderSnr(history, selection(), SESnr->value());
+    const int next = LadderSnr(history, selection(), BandBox->SESnr->value());
     LLadder->setText(QStringLiteral("Set by the S/N ladder: the next run at %1.")
                          .arg(QString::fromStdString(band::SnrInBandwidth(next))));
 }
