@@ -399,7 +399,7 @@ run_unsaved() {
     exit_trainer "$window" "$pid"
 }
 
-# A copy practice run on the air: +10 dB in 2500 Hz with slow fading, ten groups. A decoder
+# A copy practice run on the air: +10 dB in 2500 Hz with slow fading, 25 groups. A decoder
 # we did not write copies the recording and must get most of the groups the history says
 # were sent. multimon-ng copies such a band clean at 100 %, but its threshold does not
 # follow fading: with a fade of 20 % of the power it copies 95-99.6 % (measured on exports
@@ -408,7 +408,7 @@ run_unsaved() {
 run_practice_band() {
     local kelvo=$1 recording=$scratch/band.raw window pid
     local history=$XDG_DATA_HOME/kelvo/practice.tsv
-    open_practice "$kelvo" "$recording" 10
+    open_practice "$kelvo" "$recording" 25
     # The "Band conditions" page: its QSB "Slow" at a depth of 20 %; the S/N stays at its
     # +10 dB. Changing a detail turns the band on ("Custom").
     xdotool key ctrl+Tab ctrl+Tab
@@ -417,7 +417,7 @@ run_practice_band() {
     xdotool key Tab
     xdotool key ctrl+shift+Tab ctrl+shift+Tab
     xdotool key alt+g Tab Tab Tab Tab Tab
-    sounding "$recording" 120 start_and_type "x"
+    sounding "$recording" 240 start_and_type "x"
     xdotool key Return
     for _ in $(seq 100); do
         [[ -s $history ]] && break
