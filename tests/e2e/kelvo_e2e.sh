@@ -649,7 +649,7 @@ run_paddles() {
     open_sending_practice "$trainer_window" "$pid"
     # Free keying (the exercise box's first item), Iambic B (the key box's third), 10 WPM;
     # through the labels' shortcuts, as a keyboard user sets them.
-    xdotool key --delay 80 alt+e Home alt+k End alt+s
+    xdotool key --delay 80 alt+e Home alt+k Home Down Down alt+s
     xdotool key --delay 80 Home shift+End 1 0 Tab
     # The paddles by their key codes: given the name Control_R, xdotool presses Left Ctrl
     # first, as the Control modifier it takes the key to need, and squeezes both.
