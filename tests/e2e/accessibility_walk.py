@@ -375,7 +375,7 @@ if check(speak is not None, 'a "Speak signs" menu item'):
 
 # The practice windows stay open, as a user leaves them: Escape stops their runs, it does
 # not close them.
-KNOWN_WINDOWS = {"Kelvo", "Copy practice", "Sending practice"}
+KNOWN_WINDOWS = {"Kelvo", "Copy practice", "Sending practice", "Callsign drill"}
 
 
 def close_new_windows():
