@@ -5,19 +5,9 @@
 #   bench/practice_band.sh [build-dir]
 set -euo pipefail
 build=${1:-build}
-scratch=$(mktemp -d)
-pid=
-trap 'kill $pid 2>/dev/null || true; stop_virtual_display; rm -rf "$scratch"' EXIT
-
-source "$(dirname "$0")/../tests/e2e/virtual_display.sh"
-start_virtual_display "$scratch" || exit 1
-
-env -u QT_QPA_PLATFORM HOME="$scratch" XDG_DATA_HOME="$scratch/share" \
-    SDL_AUDIODRIVER=dummy "$build"/trainer/kelvo 2>/dev/null &
-pid=$!
-until main=$(xdotool search --onlyvisible --name '^Kelvo$' 2>/dev/null | head -n1); do
-    sleep 0.1
-done
+trap stop_bench_trainer EXIT
+source "$(dirname "$0")/bench_trainer.sh"
+start_bench_trainer "$build"
 sleep 1
 # Practice > "Copy practice ...".
 xdotool windowfocus --sync "$main" key alt+p Return
