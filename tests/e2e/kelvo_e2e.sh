@@ -221,10 +221,10 @@ choose_menu_item() {
 }
 
 # Ends the trainer with File > Exit ("File" is the menu bar's first item; after "Open ...",
-# "Save as ..." and "Export sound ..." the separator is passed over) and waits for it to end
-# by itself.
+# "Save as ...", "Export sound ..." and "Decode sound ..." the separator is passed over) and
+# waits for it to end by itself.
 exit_trainer() {
-    choose_menu_item "$1" "$2" 12 File 4
+    choose_menu_item "$1" "$2" 12 File 5
     wait_exit "$2" kelvo
 }
 
@@ -257,6 +257,45 @@ PY
         fail "the exported sound is not the model's"
 }
 
+# Waits until a window is no longer shown.
+wait_closed() {
+    for _ in $(seq 300); do
+        xdotool search --onlyvisible --name . 2>/dev/null | grep -qx "$1" || return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# File > "Decode sound ...": the file's name typed into the open dialog; then File >
+# "Save as ..." until the saved text holds what the decoder should have put in.
+#   decode_sound WINDOW PID SOUND_FILE TEXT_FILE EXPECTED
+decode_sound() {
+    local window=$1 pid=$2 file=$3 saved=$4 expected=$5 dialog
+    choose_menu_item "$window" "$pid" 12 File 4
+    dialog=$(wait_window "Open" "$pid") || fail "no open dialog for decoding"
+    xdotool windowfocus --sync "$dialog" type --delay 12 "$file"
+    xdotool key Return
+    wait_closed "$dialog" || fail "the open dialog did not close"
+    # The name typed showed the dialog's list of matching files; a click where the window
+    # has nothing takes the pointer back from it, which the menu bar's click would not.
+    click "$window" "${EMPTY[@]}"
+    for _ in $(seq 30); do
+        choose_menu_item "$window" "$pid" 12 File 2
+        dialog=$(wait_window "Save As" "$pid") || fail "no save dialog"
+        xdotool windowfocus --sync "$dialog" type --delay 12 "$saved"
+        xdotool key Return
+        wait_closed "$dialog" || fail "the save dialog did not close"
+        click "$window" "${EMPTY[@]}"
+        for _ in $(seq 100); do
+            [[ -s $saved ]] && break
+            sleep 0.1
+        done
+        grep -qF "$expected" "$saved" 2>/dev/null && return 0
+        rm -f "$saved"
+    done
+    fail "the decoded text \"$expected\" never reached the editor: $(cat "$saved" 2>/dev/null)"
+}
+
 wait_exit() {
     local pid=$1 name=$2 status
     for _ in $(seq 300); do
@@ -271,7 +310,7 @@ wait_exit() {
 
 # The trainer's sign buttons and controls, client-area points inside them.
 readonly BA=(56 160) BE=(136 128) EDITOR=(120 40) START=(260 64) LAT=(332 64) TEMPO=(440 64)
-readonly SOUND_CARD=(588 20)
+readonly SOUND_CARD=(588 20) EMPTY=(300 228)
 
 # --- the trainer ------------------------------------------------------------------------
 
@@ -295,6 +334,8 @@ run_trainer() {
     sounding "$recording" 60 click "$window" "${START[@]}"
     # The same text exported to a file: no sound, and the window's state stays.
     export_sound "$window" "$pid" "$scratch/hello.wav" 50 "hello e"
+    # That file decoded back into the editor, after what was typed; it sounds nothing.
+    decode_sound "$window" "$pid" "$scratch/hello.wav" "$scratch/decoded.txt" "hello eHELLO E"
     # The tempo bar to its fastest, 30 (Home on the focused bar); it sounds nothing. The
     # training run clicked next takes it up: X keeps the events in order, and so does the
     # window's queue.

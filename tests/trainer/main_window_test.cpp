@@ -195,9 +195,10 @@ private slots:
         QStringList items;
         for (QAction* a : w->Mfile->actions() + w->MHelp->actions())
             items << (a->isSeparator() ? QStringLiteral("-") : a->text());
-        // "Speak signs" is beyond the design too.
-        QCOMPARE(items, QStringList({"Open ...", "Save as ...", "Export sound ...", "-", "Exit",
-                                     "Help", "About", "-", "Speak signs"}));
+        // "Decode sound ..." and "Speak signs" are beyond the design too.
+        QCOMPARE(items, QStringList({"Open ...", "Save as ...", "Export sound ...",
+                                     "Decode sound ...", "-", "Exit", "Help", "About", "-",
+                                     "Speak signs"}));
 
         // Controls keep their places when the window is resized.
         w->resize(900, 500);
@@ -1136,6 +1137,71 @@ private slots:
         QVERIFY(boxes.isEmpty());
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList());
+    }
+
+    // A recording decoded goes in where the cursor stands, as one edit; a file that cannot
+    // be read or holds no Morse leaves the editor as it was and says why.
+    void decodeSoundPutsTheMorseIntoTheEditor() {
+        QTemporaryDir dir;
+        const QString recording = dir.filePath(QStringLiteral("qso.flac"));
+        QString picked = recording;
+        QStringList filters;
+        w->setDialogRunner(Choosing([&](QFileDialog& dialog) -> std::optional<QString> {
+            filters = dialog.nameFilters();
+            return picked;
+        }));
+        w->REdit->setPlainText(QStringLiteral("CQ DE DL1ABC 73"));
+        w->MFExportSound->trigger();
+        QTRY_VERIFY(!w->exporting());
+
+        w->REdit->setPlainText(QStringLiteral("<<  >>"));
+        QTextCursor cursor(w->REdit->document());
+        cursor.setPosition(3);
+        w->REdit->setTextCursor(cursor);
+        w->MFDecodeSound->trigger();
+        QVERIFY(w->decoding()); // the window goes on meanwhile
+        QTRY_VERIFY(!w->decoding());
+        QVERIFY(boxes.isEmpty());
+        QCOMPARE(filters.first(), QStringLiteral("Sound files (*.wav *.flac *.ogg *.mp3)"));
+        QCOMPARE(filters.last(), QStringLiteral("All files (*)"));
+        QCOMPARE(w->REdit->toPlainText(), QStringLiteral("<< CQ DE DL1ABC 73 >>"));
+        QVERIFY(sink->samples().empty()); // decoding sounds nothing
+        w->REdit->undo();
+        QCOMPARE(w->REdit->toPlainText(), QStringLiteral("<<  >>"));
+
+        // A file that is no sound, and one that is silent.
+        const QString text = dir.filePath(QStringLiteral("notes.txt"));
+        const QString silent = dir.filePath(QStringLiteral("silent.wav"));
+        QFile(text).open(QIODevice::WriteOnly);
+        SF_INFO info{};
+        info.samplerate = 8000;
+        info.channels = 1;
+        info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+        SNDFILE* file = sf_open(QFile::encodeName(silent).constData(), SFM_WRITE, &info);
+        QVERIFY(file);
+        const std::vector<short> zeros(8000 * 3, 0);
+        sf_write_short(file, zeros.data(), static_cast<sf_count_t>(zeros.size()));
+        sf_close(file);
+        for (const auto& [name, message] :
+             {std::pair{text, QStringLiteral("Cannot open file \"%1\". ").arg(text)},
+              std::pair{silent, silent + QStringLiteral(": no Morse was heard")}}) {
+            boxes.clear();
+            picked = name;
+            w->MFDecodeSound->trigger();
+            QTRY_VERIFY(!w->decoding());
+            QCOMPARE(boxes.size(), 1);
+            QVERIFY2(boxes[0].text.startsWith(message), qPrintable(boxes[0].text));
+            QCOMPARE(w->REdit->toPlainText(), QStringLiteral("<<  >>"));
+        }
+
+        // The window closes while it decodes: nothing is put in, and nothing said.
+        boxes.clear();
+        picked = recording;
+        w->MFDecodeSound->trigger();
+        w->close();
+        QTRY_VERIFY(!w->decoding());
+        QVERIFY(boxes.isEmpty());
+        QCOMPARE(w->REdit->toPlainText(), QStringLiteral("<<  >>"));
     }
 
     void helpMenuShowsTheInformationWindows() {

@@ -8,8 +8,7 @@
 #include "transmission/sound_export.h"
 
 #include "audio/sound_file_sink.h"
-#include "audio/sound_file_source.h"
-#include "decoding/sound_decoder.h"
+#include "decoding/sound_file_decoding.h"
 #include "rtf/text_file.h"
 
 #include <QCommandLineParser>
@@ -149,16 +148,12 @@ QString CreateError(const QString& path, const char* reason) {
 
 // Prints the Morse heard in the sound file, then the pitch and speed it was heard at.
 int Decode(const QString& path) {
-    const QString absolute = QFileInfo(path).absoluteFilePath();
     decoding::SoundDecoding decoded;
     try {
-        const audio::SoundFileSamples sound = audio::ReadSoundFile(absolute.toLocal8Bit().toStdString());
-        decoded = decoding::DecodeSound(sound.samples, sound.sampleRate);
+        decoded = decoding::DecodeSoundFile(QFileInfo(path).absoluteFilePath().toLocal8Bit().toStdString());
     } catch (const std::exception& e) {
         return Say(kExitFailed, QString::fromLocal8Bit(e.what()));
     }
-    if (!decoded.pitchHz || decoded.marks.empty())
-        return Say(kExitFailed, absolute + ": no Morse was heard");
     const QString text = QString::fromStdU32String(decoded.text).trimmed();
     std::printf("%s\n", text.toLocal8Bit().constData());
     std::printf("pitch %ld Hz, %ld WPM\n", std::lround(*decoded.pitchHz),

@@ -3,7 +3,7 @@
 #include "gui/quon.h"
 
 #include "code/sound_controls.h"
-#include "gui/export_runner.h"
+#include "gui/background_job.h"
 #include "gui/main_window_accessibility.h"
 #include "gui/practice/UCallsigns.h"
 #include "gui/practice/UPractice.h"
@@ -122,6 +122,7 @@ TFKelvo::TFKelvo(audio::AudioSink& sink, QWidget* parent)
 TFKelvo::~TFKelvo() {
     qApp->removeEventFilter(this);
     delete export_; // cancels it and waits for its thread
+    delete decode_;
 }
 
 void TFKelvo::setInfoWindows(TFAbout* about, TFHelp* help) {
@@ -213,6 +214,8 @@ void TFKelvo::buildMenu() {
     Saveas1->setObjectName(QStringLiteral("Saveas1"));
     MFExportSound = Mfile->addAction(QStringLiteral("Export sound ..."));
     MFExportSound->setObjectName(QStringLiteral("MFExportSound"));
+    MFDecodeSound = Mfile->addAction(QStringLiteral("Decode sound ..."));
+    MFDecodeSound->setObjectName(QStringLiteral("MFDecodeSound"));
     MFExit = Mfile->addSeparator();
     MFExit->setObjectName(QStringLiteral("MFExit"));
     Exit1 = Mfile->addAction(QStringLiteral("Exit"));
@@ -284,6 +287,7 @@ void TFKelvo::connectHandlers() {
     onTrigger(MFOpen, &TFKelvo::MFOpenClick);
     onTrigger(Saveas1, &TFKelvo::Saveas1Click);
     onTrigger(MFExportSound, &TFKelvo::MFExportSoundClick);
+    onTrigger(MFDecodeSound, &TFKelvo::MFDecodeSoundClick);
     onTrigger(Exit1, &TFKelvo::Exit1Click);
     onTrigger(MPCopy, &TFKelvo::MPCopyClick);
     onTrigger(MPSend, &TFKelvo::MPSendClick);
@@ -311,7 +315,7 @@ void TFKelvo::setRunning(bool running) {
     REdit->setReadOnly(running);
     const QString why = running ? QStringLiteral("Waits until the run has ended (Escape stops it)")
                                 : QString();
-    for (QAction* action : {MFOpen, MFExportSound}) {
+    for (QAction* action : {MFOpen, MFExportSound, MFDecodeSound}) {
         action->setEnabled(!running);
         action->setToolTip(running ? why : action->text());
     }
@@ -480,10 +484,11 @@ void TFKelvo::Exit1Click() {
 }
 
 void TFKelvo::closeEvent(QCloseEvent* event) {
-    // Everything ends at once: the sound, a run, an export.
+    // Everything ends at once: the sound, a run, an export, a decoding.
     queue_.stop();
-    if (export_)
-        export_->cancel();
+    for (BackgroundJob* job : {export_, decode_})
+        if (job)
+            job->cancel();
     QMainWindow::closeEvent(event);
 }
 

@@ -32,7 +32,11 @@ class QTextEdit;
 
 namespace kelvo {
 
-class ExportRunner;
+namespace decoding {
+struct SoundDecoding;
+}
+
+class BackgroundJob;
 class MainWindowAccessibility;
 class TFAbout;
 class TFHelp;
@@ -78,10 +82,12 @@ public:
     QFileDialog* OpenDialog1 = nullptr; // made on first use
     QFileDialog* SaveDialog1 = nullptr;
     QFileDialog* ExportDialog1 = nullptr;
+    QFileDialog* DecodeDialog1 = nullptr;
     QMenu* Mfile;
     QAction* MFOpen;
     QAction* Saveas1;
     QAction* MFExportSound;
+    QAction* MFDecodeSound; // beyond the original menu: the Morse in a recording
     QAction* MFExit;
     QAction* Exit1;
     QMenu* MPractice; // beyond the original menu: the copy practice window
@@ -121,6 +127,7 @@ public:
     void MFOpenClick();
     void Saveas1Click();
     void MFExportSoundClick();
+    void MFDecodeSoundClick();
     void MPCopyClick();
     void MPSendClick();
     void MPCallsignsClick();
@@ -144,6 +151,10 @@ public:
     // An export to a file runs.
     bool exporting() const {
         return export_ != nullptr;
+    }
+    // A sound file is being decoded.
+    bool decoding() const {
+        return decode_ != nullptr;
     }
     RandomGenerator& random() {
         return random_;
@@ -193,6 +204,8 @@ private:
     void runTraining(TrainingKind kind);
     void writeToEditor(char32_t c);
     QFileDialog& exportDialog();
+    QFileDialog& decodeDialog();
+    void insertDecoded(const decoding::SoundDecoding& decoded);
     bool holdKey(const QKeyEvent& press);
     void stopSound();
     void setLabel(QLabel* label, const QString& caption);
@@ -238,7 +251,8 @@ private:
     TFCallsigns* FCallsigns = nullptr; // made on first use
     MainWindowAccessibility* accessibility_ = nullptr;
     DialogRunner runDialog_;
-    ExportRunner* export_ = nullptr; // while an export runs
+    BackgroundJob* export_ = nullptr; // while an export runs
+    BackgroundJob* decode_ = nullptr; // while a sound file is decoded
     bool shown_ = false;
     int runs_ = 0;             // transmissions and training runs queued or sounding
     int heldKeys_ = 0;         // keys typed meanwhile that wait for their turn

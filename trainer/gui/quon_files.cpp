@@ -1,8 +1,11 @@
-// The main window's File menu: texts opened and saved, and their sound exported. The
-// dialogs open without waiting; what was chosen goes on in a slot.
+// The main window's File menu: texts opened and saved, their sound exported, and the Morse
+// in a recording decoded. The dialogs open without waiting; what was chosen goes on in a slot.
 #include "gui/quon.h"
 
-#include "gui/export_runner.h"
+#include "gui/background_job.h"
+#include "gui/main_window_accessibility.h"
+
+#include "decoding/sound_file_decoding.h"
 #include "rtf/text_document.h"
 #include "rtf/text_file.h"
 
@@ -13,6 +16,7 @@
 #include <QFileDialog>
 #include <QTextEdit>
 
+#include <cmath>
 #include <memory>
 
 namespace kelvo {
@@ -22,6 +26,12 @@ namespace {
 // What "Export sound ..." offers, the first by default.
 constexpr const char* kSoundFileFilters = "WAV files (*.wav);FLAC files (*.flac);"
                                           "Ogg Vorbis files (*.ogg);MP3 files (*.mp3)";
+// What "Decode sound ..." offers: any of them first, then each, then any file (libsndfile
+// reads more types than it writes).
+constexpr const char* kDecodeFileFilters = "Sound files (*.wav *.flac *.ogg *.mp3);"
+                                           "WAV files (*.wav);FLAC files (*.flac);"
+                                           "Ogg Vorbis files (*.ogg);MP3 files (*.mp3);"
+                                           "All files (*)";
 
 } // namespace
 
@@ -114,17 +124,69 @@ void TFKelvo::MFExportSoundClick() {
         ExportSettings settings{keyer_.state(), currentLayout(), std::nullopt, {}, 0};
         if (settings.keyer.SoundCardMode != 0)
             settings.player = timeline().player();
-        export_ = ExportRunner::Start(
+        export_ = BackgroundJob::Start(
             this,
+            {QStringLiteral("ExportProgress"), QStringLiteral("Export sound"),
+             QStringLiteral("Exporting sound ...")},
             [settings, text = walkedText(), rate = queue_.sampleRate(),
              file = QFile::encodeName(path).toStdString()](ExportProgress& progress) {
                 ExportSoundFile(text, settings, file, rate, &progress);
             },
-            [this](std::exception_ptr failure) {
+            [this](std::exception_ptr failure, bool) {
                 export_ = nullptr;
                 if (failure)
                     ui::ShowErrorReport(this, failure);
             });
+    });
+}
+
+QFileDialog& TFKelvo::decodeDialog() {
+    if (!DecodeDialog1) {
+        DecodeDialog1 = new QFileDialog(this);
+        DecodeDialog1->setObjectName(QStringLiteral("DecodeDialog1"));
+        DecodeDialog1->setAcceptMode(QFileDialog::AcceptOpen);
+        DecodeDialog1->setFileMode(QFileDialog::ExistingFile);
+        DecodeDialog1->setNameFilters(QString::fromLatin1(kDecodeFileFilters).split(';'));
+        DecodeDialog1->setFilter(DecodeDialog1->filter() & ~QDir::CaseSensitive);
+    }
+    return *DecodeDialog1;
+}
+
+void TFKelvo::MFDecodeSoundClick() {
+    if (decode_)
+        return; // one at a time; its progress dialog holds the window
+    runDialog_(decodeDialog(), [this](const QString& path) {
+        DecodeDialog1->selectFile(path); // offered again next time
+        auto decoded = std::make_shared<decoding::SoundDecoding>();
+        decode_ = BackgroundJob::Start(
+            this,
+            {QStringLiteral("DecodeProgress"), QStringLiteral("Decode sound"),
+             QStringLiteral("Decoding sound ...")},
+            [decoded, layout = currentLayout(),
+             file = QFile::encodeName(path).toStdString()](ExportProgress& progress) {
+                *decoded = decoding::DecodeSoundFile(file, layout, &progress);
+            },
+            [this, decoded](std::exception_ptr failure, bool succeeded) {
+                decode_ = nullptr;
+                if (failure)
+                    ui::ShowErrorReport(this, failure);
+                else if (succeeded)
+                    insertDecoded(*decoded);
+            });
+    });
+}
+
+void TFKelvo::insertDecoded(const decoding::SoundDecoding& decoded) {
+    const QString text = QString::fromStdU32String(decoded.text).trimmed();
+    const QString found = QStringLiteral("Decoded at pitch %1 Hz, %2 WPM.")
+                              .arg(std::lround(*decoded.pitchHz))
+                              .arg(std::lround(decoded.wpm.value_or(0)));
+    // Put in where the cursor stands, as a paste is: nothing typed before is lost, and
+    // Ctrl+Z takes it back. It waits for the signs still to sound, whose "#" rule reads
+    // the text.
+    act([this, text, found] {
+        REdit->textCursor().insertText(text);
+        accessibility().announce(found);
     });
 }
 

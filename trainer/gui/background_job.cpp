@@ -1,5 +1,5 @@
-// Running an export off the window's thread, with a progress dialog and Cancel.
-#include "gui/export_runner.h"
+// A file's work run off the window's thread, with a progress dialog and Cancel.
+#include "gui/background_job.h"
 
 #include <QProgressDialog>
 #include <QThread>
@@ -11,13 +11,13 @@
 namespace kelvo {
 
 namespace {
-constexpr int kQuietMs = 400;   // a short export ends before anything shows
+constexpr int kQuietMs = 400;   // a short job ends before anything shows
 constexpr int kSteps = 1000;    // the dialog's scale
 constexpr int kRefreshMs = 100; // how often it shows the progress
 } // namespace
 
-ExportRunner* ExportRunner::Start(QWidget* parent, Work work, Done done) {
-    auto* runner = new ExportRunner(parent, std::move(done));
+BackgroundJob* BackgroundJob::Start(QWidget* parent, JobTexts texts, Work work, Done done) {
+    auto* runner = new BackgroundJob(parent, std::move(texts), std::move(done));
     runner->worker_ = QThread::create([runner, work = std::move(work),
                                        progress = runner->progress_] {
         try {
@@ -26,18 +26,19 @@ ExportRunner* ExportRunner::Start(QWidget* parent, Work work, Done done) {
             runner->failure_ = std::current_exception(); // read after the thread has ended
         }
     });
-    connect(runner->worker_, &QThread::finished, runner, &ExportRunner::finished);
+    connect(runner->worker_, &QThread::finished, runner, &BackgroundJob::finished);
     runner->worker_->start();
     QTimer::singleShot(kQuietMs, runner, [runner] { runner->showProgress(); });
     return runner;
 }
 
-ExportRunner::ExportRunner(QWidget* parent, Done done)
-    : QObject(parent), progress_(std::make_shared<ExportProgress>()), done_(std::move(done)) {
-    setObjectName(QStringLiteral("ExportRunner"));
+BackgroundJob::BackgroundJob(QWidget* parent, JobTexts texts, Done done)
+    : QObject(parent), texts_(std::move(texts)), progress_(std::make_shared<ExportProgress>()),
+      done_(std::move(done)) {
+    setObjectName(QStringLiteral("BackgroundJob"));
 }
 
-ExportRunner::~ExportRunner() {
+BackgroundJob::~BackgroundJob() {
     if (worker_) {
         cancel();
         worker_->wait();
@@ -46,13 +47,13 @@ ExportRunner::~ExportRunner() {
     delete dialog_;
 }
 
-void ExportRunner::showProgress() {
+void BackgroundJob::showProgress() {
     if (!worker_ || worker_->isFinished())
         return;
-    dialog_ = new QProgressDialog(QStringLiteral("Exporting sound ..."), QStringLiteral("Cancel"),
-                                  0, kSteps, qobject_cast<QWidget*>(parent()));
-    dialog_->setObjectName(QStringLiteral("ExportProgress"));
-    dialog_->setWindowTitle(QStringLiteral("Export sound"));
+    dialog_ = new QProgressDialog(texts_.label, QStringLiteral("Cancel"), 0, 0,
+                                  qobject_cast<QWidget*>(parent()));
+    dialog_->setObjectName(texts_.name);
+    dialog_->setWindowTitle(texts_.title);
     dialog_->setWindowModality(Qt::WindowModal); // nothing else changes the text meanwhile
     dialog_->setMinimumDuration(0);
     dialog_->setAutoClose(false);
@@ -60,22 +61,26 @@ void ExportRunner::showProgress() {
     connect(dialog_, &QProgressDialog::canceled, this, [this] { cancel(); });
     refresh_ = new QTimer(this);
     refresh_->callOnTimeout(this, [this] {
-        if (dialog_ && progress_->total)
+        if (dialog_ && progress_->total) {
+            dialog_->setMaximum(kSteps);
             dialog_->setValue(static_cast<int>(kSteps * progress_->done / progress_->total));
+        }
     });
     refresh_->start(kRefreshMs);
     dialog_->show();
 }
 
-void ExportRunner::finished() {
+void BackgroundJob::finished() {
     worker_->wait();
     delete std::exchange(worker_, nullptr);
     delete dialog_;
-    const std::exception_ptr failure = progress_->cancelled ? nullptr : failure_;
+    // Work that ended after a cancel, well or not, is cancelled all the same.
+    const bool cancelled = progress_->cancelled;
+    const std::exception_ptr failure = cancelled ? nullptr : failure_;
     const Done done = std::move(done_);
     deleteLater();
     if (done)
-        done(failure);
+        done(failure, !cancelled && !failure);
 }
 
 } // namespace kelvo
