@@ -1,11 +1,13 @@
 // The callsign drill without a window: the score, call lists, an attempt, its history and
 // the sound of a call, measured on its samples.
 #include "audio/tone_shape.h"
+#include "drill/attempt_summary.h"
 #include "drill/call_list.h"
 #include "drill/call_renderer.h"
 #include "drill/drill_attempt.h"
 #include "drill/drill_history.h"
 #include "drill/drill_score.h"
+#include "drill/recognition_clock.h"
 #include "error_of.h"
 #include "scratch_files.h"
 
@@ -277,6 +279,74 @@ TEST(DrillAttempt, MostMissedAndSlowest) {
     EXPECT_EQ(slowest[0].sent, "DL2XY");
     EXPECT_EQ(slowest[1].sent, "G4ABC");
     EXPECT_EQ(a.slowest(10).size(), 3u); // the call without a time is left out
+}
+
+// What the window shows when an attempt is over.
+TEST(DrillAttempt, SummaryInWords) {
+    DrillAttempt a(Settings(), {"K1ABC", "W1CC", "DL2XY", "G4ABC"}, 1);
+    a.Answer("K1ABC", 400.0);
+    a.Repeat();
+    a.Answer("W1EE", {});     // C, C wrong at 22: 2 x 110 x 4 / (5 x 2) = 88
+    a.Answer("DL2XQ", 900.4); // Y wrong at 20: 200
+    a.End();
+    EXPECT_EQ(AttemptSummary(a),
+              "Score 1288. Best speed 22 WPM. 1 of 3 calls right. Not for the top list: "
+              "repeated, ended early. Missed most: C 2 times, Y 1 time. Slowest: DL2XY 900 ms, "
+              "K1ABC 400 ms.");
+
+    DrillAttempt fixed(Settings(22.5, 0), {"K1ABC"}, 1);
+    fixed.Answer("K1ABC", std::nullopt);
+    EXPECT_EQ(AttemptSummary(fixed), "Score 1125. Best speed 22.5 WPM. 1 of 1 calls right. Not "
+                                     "for the top list: speed fixed.");
+    DrillAttempt counts(Settings(), {"K1ABC"}, 1);
+    counts.Answer("K1ABC", std::nullopt);
+    EXPECT_EQ(AttemptSummary(counts),
+              "Score 1000. Best speed 20 WPM. 1 of 1 calls right. It counts for the top list.");
+}
+
+// The same seed draws the same calls; a file's calls come shuffled, no more than asked for.
+TEST(DrillAttempt, CallsDrawnFromTheSeed) {
+    DrillSettings generated = Settings();
+    generated.calls = 20;
+    const std::vector<std::string> calls = DrawCalls(generated, {}, 5);
+    EXPECT_EQ(calls.size(), 20u);
+    EXPECT_EQ(DrawCalls(generated, {}, 5), calls);
+    EXPECT_NE(DrawCalls(generated, {}, 6), calls);
+
+    DrillSettings fromFile = Settings();
+    fromFile.fromFile = true;
+    fromFile.calls = 3;
+    const std::vector<std::string> file{"K1ABC", "W1AW", "DL2XY", "G4ABC", "JA1XX"};
+    const std::vector<std::string> drawn = DrawCalls(fromFile, file, 5);
+    ASSERT_EQ(drawn.size(), 3u);
+    EXPECT_EQ(std::set<std::string>(drawn.begin(), drawn.end()).size(), 3u);
+    for (const std::string& call : drawn)
+        EXPECT_NE(std::find(file.begin(), file.end(), call), file.end()) << call;
+    fromFile.calls = 50;
+    EXPECT_EQ(DrawCalls(fromFile, file, 5).size(), file.size());
+}
+
+// Recognition runs from the sound's end, worked out from the samples played since, to the
+// first key; a key before the end counts as 0 ms, and a call without a key has no time.
+TEST(DrillRecognition, FromTheSoundsEndToTheFirstKey) {
+    RecognitionClock clock;
+    clock.SoundStarted();
+    EXPECT_FALSE(clock.Played(4000, 8000, 8000, 1000));
+    EXPECT_TRUE(clock.Played(8800, 8000, 8000, 1500)); // ended 100 ms ago, at 1400
+    EXPECT_TRUE(clock.Played(16000, 8000, 8000, 2400)); // noted once
+    clock.FirstKey(2150, true);
+    clock.FirstKey(2900, true); // later keys change nothing
+    EXPECT_EQ(clock.Take(), 750.0);
+    EXPECT_EQ(clock.Take(), std::nullopt);
+
+    clock.SoundStarted(); // the next call, typed while it sounds
+    clock.FirstKey(3000, clock.Played(100, 8000, 8000, 3000));
+    EXPECT_EQ(clock.Take(), 0.0);
+
+    clock.SoundStarted(); // heard again after a key: the key still counts
+    clock.FirstKey(4000, false);
+    clock.SoundStarted();
+    EXPECT_EQ(clock.Take(), 0.0);
 }
 
 TEST(DrillAttempt, VariedPitchesStayNearThePitchInTensAndFollowTheSeed) {

@@ -2,11 +2,14 @@
 #include "drill/drill_attempt.h"
 
 #include "band/random_source.h"
+#include "calls/callsign_generator.h"
+#include "calls/seeded_draw.h"
 #include "rtf/code_page.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <random>
 #include <stdexcept>
 
 namespace kelvo::drill {
@@ -15,20 +18,6 @@ namespace {
 
 inline constexpr int kPitchSpreadHz = 100, kPitchStepHz = 10;
 inline constexpr int kLowestPitchHz = 400, kHighestPitchHz = 1000;
-
-// "20", "22.5": a speed without a needless decimal.
-std::string SpeedText(double wpm) {
-    char buffer[32];
-    const double tenths = std::round(wpm * 10) / 10;
-    const auto end =
-        tenths == std::round(tenths)
-            ? std::to_chars(buffer, buffer + sizeof buffer,
-                            static_cast<long long>(std::llround(tenths)))
-                  .ptr
-            : std::to_chars(buffer, buffer + sizeof buffer, tenths, std::chars_format::fixed, 1)
-                  .ptr;
-    return std::string(buffer, end);
-}
 
 std::vector<int> Pitches(const DrillSettings& settings, std::size_t count, std::uint64_t seed) {
     std::vector<int> pitches(count, settings.pitchHz);
@@ -56,6 +45,20 @@ std::u32string Characters(std::string_view text) {
 }
 
 } // namespace
+
+std::string SpeedText(double wpm) {
+    char buffer[32];
+    const double tenths = std::round(wpm * 10) / 10;
+    const auto end =
+        tenths == std::round(tenths)
+            ? std::to_chars(buffer, buffer + sizeof buffer,
+                            static_cast<long long>(std::llround(tenths)))
+                  .ptr
+            : std::to_chars(buffer, buffer + sizeof buffer, tenths, std::chars_format::fixed, 1)
+                  .ptr;
+    return std::string(buffer, end);
+}
+
 
 std::string DescribeSettings(const DrillSettings& s) {
     return SpeedText(s.startWpm) + " WPM, step " + SpeedText(s.stepWpm) + ", " +
@@ -176,6 +179,25 @@ std::vector<CallResult> DrillAttempt::slowest(std::size_t n) const {
     if (timed.size() > n)
         timed.resize(n);
     return timed;
+}
+
+std::vector<std::string> DrawCalls(const DrillSettings& s,
+                                   const std::vector<std::string>& fileCalls, std::uint64_t seed) {
+    std::vector<std::string> calls;
+    if (s.fromFile) {
+        calls = fileCalls;
+        // Our own shuffle: std::shuffle's order differs between standard libraries.
+        std::mt19937_64 engine(seed);
+        for (std::size_t i = calls.size(); i > 1; --i)
+            std::swap(calls[i - 1], calls[calls::DrawBelow(engine, i)]);
+        if (calls.size() > static_cast<std::size_t>(s.calls))
+            calls.resize(static_cast<std::size_t>(s.calls));
+        return calls;
+    }
+    calls::CallsignGenerator generator(seed, calls::CallsignOptions{s.portable});
+    for (int i = 0; i < s.calls; ++i)
+        calls.push_back(generator.Next());
+    return calls;
 }
 
 } // namespace kelvo::drill

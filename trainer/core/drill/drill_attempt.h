@@ -26,6 +26,9 @@ struct DrillSettings {
     bool operator==(const DrillSettings&) const = default;
 };
 
+// "20", "22.5": a speed without a needless decimal.
+std::string SpeedText(double wpm);
+
 // The settings in words for the history: "20 WPM, step 2, 50 calls, pitch 700 Hz varied,
 // generated, Off"; "generated with portable calls" when they have them.
 std::string DescribeSettings(const DrillSettings& settings);
@@ -69,6 +72,8 @@ public:
     double bestWpm() const; // the highest speed a call was sent at
     int callsRight() const;
     bool partial() const { return ended_ && results_.size() < calls_.size(); }
+    // A call of the attempt was heard again.
+    bool repeated() const { return repeated_; }
     // No repeat, the speed not held fixed, and not ended early.
     bool countsForTopList() const;
     // The characters most often missed (wrong or missed), most first, at most n.
@@ -88,5 +93,10 @@ private:
     bool currentRepeated_ = false; // the current call was
     bool ended_ = false;
 };
+
+// The calls of an attempt drawn from the seed: settings.calls generated ones, or from a
+// file's calls (settings.fromFile) as many of them shuffled, the same on every system.
+std::vector<std::string> DrawCalls(const DrillSettings& settings,
+                                   const std::vector<std::string>& fileCalls, std::uint64_t seed);
 
 } // namespace kelvo::drill

@@ -4,7 +4,7 @@
 #include "gui/practice/UCallsigns.h"
 
 #include "band/band_choice.h"
-#include "calls/callsign_generator.h"
+#include "drill/attempt_summary.h"
 #include "drill/call_list.h"
 #include "drill/drill_history.h"
 #include "drill/drill_score.h"
@@ -49,7 +49,6 @@ namespace {
 
 constexpr int kLowestPitch = 400, kHighestPitch = 1000;
 constexpr int kTopRows = 10;
-constexpr std::size_t kMissedShown = 5, kSlowestShown = 3;
 
 enum CallColumn { kSent, kTyped, kPoints, kNextSpeed, kRecognition, kCallColumns };
 
@@ -79,9 +78,8 @@ QTableWidget* MakeTable(QWidget* parent, const char* name, const QStringList& he
     return table;
 }
 
-// "22 WPM", "22.5 WPM".
 QString Wpm(double wpm) {
-    return QStringLiteral("%1 WPM").arg(QString::number(wpm, 'g', 4));
+    return QString::fromStdString(drill::WpmText(wpm));
 }
 
 QString Ms(double ms) {
@@ -357,25 +355,6 @@ void TFCallsigns::loadCallFile(const QString& path) {
     }
 }
 
-std::vector<std::string> TFCallsigns::drawCalls(const drill::DrillSettings& s,
-                                                std::uint64_t seed) const {
-    std::vector<std::string> calls;
-    if (s.fromFile) {
-        calls = fileCalls_;
-        // Our own shuffle: std::shuffle's order differs between standard libraries.
-        std::mt19937_64 engine(seed);
-        for (std::size_t i = calls.size(); i > 1; --i)
-            std::swap(calls[i - 1], calls[calls::DrawBelow(engine, i)]);
-        if (calls.size() > static_cast<std::size_t>(s.calls))
-            calls.resize(static_cast<std::size_t>(s.calls));
-        return calls;
-    }
-    calls::CallsignGenerator generator(seed, calls::CallsignOptions{s.portable});
-    for (int i = 0; i < s.calls; ++i)
-        calls.push_back(generator.Next());
-    return calls;
-}
-
 void TFCallsigns::setRunning(bool running) {
     for (QWidget* w : std::initializer_list<QWidget*>{SESpeed, SEStep, SECalls, SEPitch,
                                                       CBVaryPitch, CBCalls, CBPortable, BStart})
@@ -395,8 +374,8 @@ void TFCallsigns::BStartClick() {
     const drill::DrillSettings chosen = settings();
     seed_ = nextSeed_ ? *nextSeed_ : std::random_device{}();
     nextSeed_.reset();
-    attempt_ = std::make_unique<drill::DrillAttempt>(chosen, drawCalls(chosen, seed_), seed_);
-    repeated_ = false;
+    attempt_ = std::make_unique<drill::DrillAttempt>(chosen, drill::DrawCalls(chosen, fileCalls_, seed_),
+                                                     seed_);
     TCalls->setRowCount(0);
     LSummary->clear();
     LHistory->clear();
@@ -423,7 +402,7 @@ void TFCallsigns::playCurrent() {
 void TFCallsigns::sound() {
     // The sound before, as it stops, must not count as this one's end.
     player_.stop();
-    soundEndAt_.reset();
+    recognition_.SoundStarted();
     bool handed = false;
     player_.start([this, handed]() mutable -> std::optional<std::vector<audio::Sample>> {
         if (std::exchange(handed, true))
@@ -434,26 +413,13 @@ void TFCallsigns::sound() {
 }
 
 bool TFCallsigns::soundEnded() {
-    if (soundEndAt_)
-        return true;
-    const std::int64_t played = player_.playedSamples();
-    const auto end = static_cast<std::int64_t>(sound_.soundEnd);
-    if (played < end)
-        return false;
-    // When it ended, on the clock: now, less what has played since.
-    const double since =
-        static_cast<double>(played - end) * 1000.0 / main_.timeline().sink().sampleRate();
-    soundEndAt_ = clock_.elapsed() - static_cast<qint64>(std::lround(since));
-    return true;
+    return recognition_.Played(player_.playedSamples(), static_cast<std::int64_t>(sound_.soundEnd),
+                               main_.timeline().sink().sampleRate(), clock_.elapsed());
 }
 
 void TFCallsigns::firstKey() {
-    if (!running() || recognition_)
-        return;
-    // A call known before its end was known at once.
-    const bool ended = !pausing() && soundEnded();
-    recognition_ =
-        ended ? std::max<double>(0, static_cast<double>(clock_.elapsed() - *soundEndAt_)) : 0.0;
+    if (running())
+        recognition_.FirstKey(clock_.elapsed(), !pausing() && soundEnded());
 }
 
 void TFCallsigns::playerEnded(PracticePlayer::End how) {
@@ -476,8 +442,7 @@ void TFCallsigns::ECallReturn() {
         player_.stop();
     }
     watch_->stop();
-    const drill::CallResult& result = attempt_->Answer(typed.toStdString(), recognition_);
-    recognition_.reset();
+    const drill::CallResult& result = attempt_->Answer(typed.toStdString(), recognition_.Take());
     ECall->clear();
     showCallResult(result);
     if (attempt_->finished())
@@ -490,7 +455,6 @@ void TFCallsigns::BRepeatClick() {
     if (!running() || pausing())
         return;
     attempt_->Repeat();
-    repeated_ = true;
     LState->setText(QStringLiteral("Call %1 of %2 again: this attempt no longer counts for the "
                                    "top list.")
                         .arg(attempt_->index() + 1)
@@ -548,39 +512,7 @@ void TFCallsigns::showCallResult(const drill::CallResult& r) {
 
 void TFCallsigns::finish() {
     const drill::DrillAttempt& a = *attempt_;
-    QStringList parts;
-    parts << QStringLiteral("Score %1. Best speed %2. %3 of %4 calls right.")
-                 .arg(a.score())
-                 .arg(Wpm(a.bestWpm()))
-                 .arg(a.callsRight())
-                 .arg(a.results().size());
-    if (a.countsForTopList()) {
-        parts << QStringLiteral("It counts for the top list.");
-    } else {
-        QStringList why;
-        if (repeated_)
-            why << QStringLiteral("repeated");
-        if (a.settings().stepWpm <= 0)
-            why << QStringLiteral("speed fixed");
-        if (a.partial())
-            why << QStringLiteral("ended early");
-        parts << QStringLiteral("Not for the top list: %1.").arg(why.join(QStringLiteral(", ")));
-    }
-    QStringList missed;
-    for (const auto& [character, times] : a.mostMissed(kMissedShown))
-        missed << QStringLiteral("%1 %2 time%3")
-                      .arg(FromU32({&character, 1}))
-                      .arg(times)
-                      .arg(times == 1 ? "" : "s");
-    if (!missed.isEmpty())
-        parts << QStringLiteral("Missed most: %1.").arg(missed.join(QStringLiteral(", ")));
-    QStringList slowest;
-    for (const drill::CallResult& r : a.slowest(kSlowestShown))
-        if (r.recognitionMs)
-            slowest << QStringLiteral("%1 %2").arg(Call(r.sent), Ms(*r.recognitionMs));
-    if (!slowest.isEmpty())
-        parts << QStringLiteral("Slowest: %1.").arg(slowest.join(QStringLiteral(", ")));
-    LSummary->setText(parts.join(QLatin1Char(' ')));
+    LSummary->setText(QString::fromStdString(drill::AttemptSummary(a)));
 
     if (a.results().empty())
         LHistory->setText(QStringLiteral("Ended before the first call was answered, so it is "

@@ -6,6 +6,7 @@
 #include "band/band_conditions.h"
 #include "drill/call_renderer.h"
 #include "drill/drill_attempt.h"
+#include "drill/recognition_clock.h"
 #include "gui/practice/practice_player.h"
 
 #include <QElapsedTimer>
@@ -107,8 +108,6 @@ private:
     void buildDrillPage(QWidget* page);
     void buildProgressPage(QWidget* page);
     void nameControls();
-    std::vector<std::string> drawCalls(const drill::DrillSettings& settings,
-                                       std::uint64_t seed) const;
     void playCurrent();
     void sound();
     bool soundEnded(); // and notes when, once it has
@@ -129,9 +128,7 @@ private:
     drill::RenderedCall sound_;
     std::uint64_t seed_ = 0;
     std::optional<std::uint32_t> nextSeed_;
-    std::optional<qint64> soundEndAt_;   // on clock_, once the call's sound has ended
-    std::optional<double> recognition_;  // of the call now heard, once a key was typed
-    bool repeated_ = false;              // a call of the attempt was heard again
+    drill::RecognitionClock recognition_; // of the call now heard, on clock_
     std::vector<std::string> fileCalls_; // of the chosen file
     QString fileName_;
 };
