@@ -2,9 +2,9 @@
 #include "drill/call_list.h"
 
 #include "calls/callsign_generator.h"
+#include "history/history_file.h"
 
 #include <cerrno>
-#include <cstring>
 #include <stdexcept>
 
 #include <fcntl.h>
@@ -33,10 +33,6 @@ std::string Capitals(std::string_view text) {
         if (c >= 'a' && c <= 'z')
             c = static_cast<char>(c - 'a' + 'A');
     return out;
-}
-
-std::runtime_error FileError(const char* what, const std::string& path, int error) {
-    return std::runtime_error(std::string(what) + " \"" + path + "\". " + std::strerror(error));
 }
 
 // The whole file in one buffer: a list of tens of thousands of calls is read in a few

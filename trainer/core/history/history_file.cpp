@@ -35,11 +35,16 @@ void AppendUtf8(std::string& out, char32_t c) {
     }
 }
 
-std::string Reason(int error) {
-    return std::strerror(error);
-}
-
 } // namespace
+
+std::runtime_error FileError(std::string_view what, const std::string& path, int error) {
+    std::string text(what);
+    text += " \"";
+    text += path;
+    text += "\". ";
+    text += std::strerror(error);
+    return std::runtime_error(text);
+}
 
 std::string ToUtf8(std::u32string_view text) {
     std::string out;
@@ -85,7 +90,7 @@ int ReadLines(const std::string& path, std::span<const std::string_view> headers
     if (!in) {
         if (errno == ENOENT)
             return 0;
-        throw std::runtime_error("Cannot open file \"" + path + "\". " + Reason(errno));
+        throw FileError("Cannot open file", path, errno);
     }
     int skipped = 0;
     std::string line;
@@ -99,7 +104,7 @@ int ReadLines(const std::string& path, std::span<const std::string_view> headers
             ++skipped;
     }
     if (in.bad())
-        throw std::runtime_error("Cannot read file \"" + path + "\". " + Reason(errno));
+        throw FileError("Cannot read file", path, errno);
     return skipped;
 }
 
@@ -113,7 +118,7 @@ void AppendLine(const std::string& path, std::string_view header, const std::str
 
     const int fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0)
-        throw std::runtime_error("Cannot create file \"" + path + "\". " + Reason(errno));
+        throw FileError("Cannot create file", path, errno);
     struct Closer {
         int fd;
         ~Closer() { ::close(fd); }
@@ -121,7 +126,7 @@ void AppendLine(const std::string& path, std::string_view header, const std::str
 
     struct stat status {};
     if (::fstat(fd, &status) != 0)
-        throw std::runtime_error("Cannot create file \"" + path + "\". " + Reason(errno));
+        throw FileError("Cannot create file", path, errno);
     std::string text;
     if (status.st_size == 0) {
         text = std::string(header) + '\n';
@@ -142,7 +147,7 @@ void AppendLine(const std::string& path, std::string_view header, const std::str
     const ssize_t written = ::write(fd, text.data(), text.size());
     if (written != static_cast<ssize_t>(text.size())) {
         const int reason = written < 0 ? errno : ENOSPC;
-        throw std::runtime_error("Cannot write file \"" + path + "\". " + Reason(reason));
+        throw FileError("Cannot write file", path, reason);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <span>
 #include <string>
 #include <string_view>
@@ -13,6 +14,9 @@ namespace kelvo {
 
 // The text as UTF-8.
 std::string ToUtf8(std::u32string_view text);
+
+// "Cannot read file "PATH". No such file or directory": `what`, the path, the reason.
+std::runtime_error FileError(std::string_view what, const std::string& path, int error);
 
 namespace history {
 
