@@ -5,6 +5,7 @@
 #include "gui/practice/snr_spin_box.h"
 #include "gui/practice/UCallsigns.h"
 #include "gui/quon.h"
+#include "practice_window_fixture.h"
 
 #include "calls/callsign_generator.h"
 #include "drill/call_renderer.h"
@@ -38,25 +39,6 @@ using namespace kelvo;
 
 namespace {
 
-// The device: everything handed over is kept, in order. While `playsAtOnce` is false it
-// stays pending until the test lets it play.
-class StreamSink : public audio::RecordingSink {
-public:
-    StreamSink() { holdClock(true); }
-    void setPlaysAtOnce(bool atOnce) { playsAtOnce_ = atOnce; }
-    const std::vector<audio::Sample>& streamed = samples();
-
-protected:
-    std::size_t pending() override {
-        if (playsAtOnce_)
-            playAll();
-        return RecordingSink::pending();
-    }
-
-private:
-    bool playsAtOnce_ = true;
-};
-
 std::u32string U32(const QString& text) {
     return text.toStdU32String();
 }
@@ -70,14 +52,11 @@ QString OneWrong(const std::string& call) {
 
 } // namespace
 
-class CallsignWindowTest : public QObject {
+class CallsignWindowTest : public QObject, test::PracticeWindowFixture {
     Q_OBJECT
 
 private:
-    std::unique_ptr<StreamSink> sink;
-    std::unique_ptr<TFKelvo> w;
     TFCallsigns* c = nullptr;
-    QList<ui::MessageBoxInfo> boxes;
     QStringList announced;
 
     QString historyPath() const { return QString::fromStdString(drill::DrillHistoryPath()); }
@@ -121,26 +100,16 @@ private:
 
 private slots:
     void init() {
-        boxes.clear();
         announced.clear();
-        ui::SetMessageBoxHook([this](const ui::MessageBoxInfo& box) { boxes.append(box); });
         QFile::remove(historyPath());
-        sink = std::make_unique<StreamSink>();
-        w = std::make_unique<TFKelvo>(*sink);
-        w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-        w->MPCallsigns->trigger();
-        c = w->callsignWindow();
+        c = openFrom(&TFKelvo::MPCallsigns, &TFKelvo::callsignWindow);
         QVERIFY(c);
-        QVERIFY(QTest::qWaitForWindowExposed(c));
         connect(&ui::Announcer::of(c), &ui::Announcer::announced, this,
                 [this](const QString& text) { announced << text; });
     }
 
     void cleanup() {
-        w.reset();
-        sink.reset();
-        ui::SetMessageBoxHook(nullptr);
+        closeAll();
     }
 
     void menuOpensOneWindowThatKeepsItsSettingsAndSoundsNothing() {

@@ -5,6 +5,7 @@
 #include "gui/practice/snr_spin_box.h"
 #include "gui/practice/UPractice.h"
 #include "gui/quon.h"
+#include "practice_window_fixture.h"
 
 #include "band/band_conditions.h"
 #include "practice/practice_history.h"
@@ -38,33 +39,6 @@ using namespace kelvo;
 
 namespace {
 
-// The device: everything handed over is kept, in order. While `playsAtOnce` is false it
-// stays pending until the test lets it play.
-class StreamSink : public audio::RecordingSink {
-public:
-    StreamSink() { holdClock(true); }
-    void fadeOut() override {
-        ++fades;
-        RecordingSink::fadeOut();
-    }
-    std::size_t pendingCount() { return pending(); }
-    void setPlaysAtOnce(bool atOnce) { playsAtOnce_ = atOnce; }
-    bool playsAtOnce() const { return playsAtOnce_; }
-
-    const std::vector<audio::Sample>& streamed = samples();
-    int fades = 0;
-
-protected:
-    std::size_t pending() override {
-        if (playsAtOnce_)
-            playAll();
-        return RecordingSink::pending();
-    }
-
-private:
-    bool playsAtOnce_ = true;
-};
-
 QByteArray ReadBytes(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
@@ -87,14 +61,11 @@ QString PlainResult(const TFPractice& p) {
 
 } // namespace
 
-class PracticeWindowTest : public QObject {
+class PracticeWindowTest : public QObject, test::PracticeWindowFixture {
     Q_OBJECT
 
 private:
-    std::unique_ptr<StreamSink> sink;
-    std::unique_ptr<TFKelvo> w;
     TFPractice* p = nullptr;
-    QList<ui::MessageBoxInfo> boxes;
 
     QString historyPath() const { return QString::fromStdString(PracticeHistoryPath()); }
 
@@ -180,24 +151,14 @@ private:
 
 private slots:
     void init() {
-        boxes.clear();
-        ui::SetMessageBoxHook([this](const ui::MessageBoxInfo& box) { boxes.append(box); });
         QFile::remove(historyPath());
-        sink = std::make_unique<StreamSink>();
-        w = std::make_unique<TFKelvo>(*sink);
-        w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-        w->MPCopy->trigger();
-        p = w->practiceWindow();
+        p = openFrom(&TFKelvo::MPCopy, &TFKelvo::practiceWindow);
         QVERIFY(p);
-        QVERIFY(QTest::qWaitForWindowExposed(p));
         sink->clear();
     }
 
     void cleanup() {
-        w.reset();
-        sink.reset();
-        ui::SetMessageBoxHook(nullptr);
+        closeAll();
     }
 
     void menuOpensOneWindowThatKeepsItsSettings() {
