@@ -232,11 +232,8 @@ exit_trainer() {
 # against the model of the text, as the recording of Start is.
 #   export_sound WINDOW PID FILE.wav DOT TEXT
 export_sound() {
-    local window=$1 pid=$2 file=$3 dot=$4 text=$5 dialog
-    choose_menu_item "$window" "$pid" 12 File 3
-    dialog=$(wait_window "Save As" "$pid") || fail "no save dialog for the export"
-    xdotool windowfocus --sync "$dialog" type --delay 12 "$file"
-    xdotool key Return
+    local window=$1 pid=$2 file=$3 dot=$4 text=$5
+    file_dialog "$window" "$pid" 3 "Save As" "$file"
     for _ in $(seq 300); do
         [[ -s $file ]] && break
         sleep 0.1
@@ -266,26 +263,29 @@ wait_closed() {
     return 1
 }
 
-# File > "Decode sound ...": the file's name typed into the open dialog; then File >
-# "Save as ..." until the saved text holds what the decoder should have put in.
-#   decode_sound WINDOW PID SOUND_FILE TEXT_FILE EXPECTED
-decode_sound() {
-    local window=$1 pid=$2 file=$3 saved=$4 expected=$5 dialog
-    choose_menu_item "$window" "$pid" 12 File 4
-    dialog=$(wait_window "Open" "$pid") || fail "no open dialog for decoding"
+# Chooses the File menu's item N, types the file's name into the dialog it opens and
+# presses Return; returns once the dialog has closed.
+#   file_dialog WINDOW PID N TITLE FILE
+file_dialog() {
+    local window=$1 pid=$2 item=$3 title=$4 file=$5 dialog
+    choose_menu_item "$window" "$pid" 12 File "$item"
+    dialog=$(wait_window "$title" "$pid") || fail "no \"$title\" dialog"
     xdotool windowfocus --sync "$dialog" type --delay 12 "$file"
     xdotool key Return
-    wait_closed "$dialog" || fail "the open dialog did not close"
+    wait_closed "$dialog" || fail "the \"$title\" dialog did not close"
     # The name typed showed the dialog's list of matching files; a click where the window
-    # has nothing takes the pointer back from it, which the menu bar's click would not.
+    # has nothing takes the pointer back from it, which the menu bar's next click would not.
     click "$window" "${EMPTY[@]}"
+}
+
+# File > "Decode sound ...", then File > "Save as ..." until the saved text holds what the
+# decoder should have put into the editor.
+#   decode_sound WINDOW PID SOUND_FILE TEXT_FILE EXPECTED
+decode_sound() {
+    local window=$1 pid=$2 file=$3 saved=$4 expected=$5
+    file_dialog "$window" "$pid" 4 "Open" "$file"
     for _ in $(seq 30); do
-        choose_menu_item "$window" "$pid" 12 File 2
-        dialog=$(wait_window "Save As" "$pid") || fail "no save dialog"
-        xdotool windowfocus --sync "$dialog" type --delay 12 "$saved"
-        xdotool key Return
-        wait_closed "$dialog" || fail "the save dialog did not close"
-        click "$window" "${EMPTY[@]}"
+        file_dialog "$window" "$pid" 2 "Save As" "$saved"
         for _ in $(seq 100); do
             [[ -s $saved ]] && break
             sleep 0.1
