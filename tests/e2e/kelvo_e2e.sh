@@ -533,6 +533,36 @@ print(total)
 RULE
 )
     [[ $score == "$expected" ]] || fail "callsigns.tsv holds score '$score', the rule gives $expected"
+
+    # A second attempt, from "Start", which has the focus again: F6 sounds the first call
+    # again, it is answered right, and Escape ends the attempt while the second call sounds.
+    # It is saved as partly done, one call of one right, and not for the top list.
+    offset=$(stat -c %s "$recording")
+    xdotool key space
+    "$check" wait "$recording" "$offset" 30 || fail "the second attempt's call did not sound"
+    call=$(python3 "$(dirname "$0")/copy_by_decoder.py" decode "$recording" "$offset")
+    offset=$(stat -c %s "$recording")
+    xdotool key F6
+    "$check" wait "$recording" "$offset" 30 || fail "F6 did not sound the call again"
+    local again
+    again=$(python3 "$(dirname "$0")/copy_by_decoder.py" decode "$recording" "$offset")
+    echo "second attempt: heard $call, after F6 $again"
+    [[ $again == "$call" ]] || fail "F6 sounded '$again' after the call '$call'"
+    offset=$(stat -c %s "$recording")
+    xdotool type --delay 30 "${call,,}"
+    xdotool key Return
+    "$check" begins "$recording" "$offset" 30 || fail "the second call did not begin"
+    xdotool key Escape
+    for _ in $(seq 100); do
+        (($(wc -l <"$history") >= 3)) && break
+        sleep 0.1
+    done
+    record=$(tail -n1 "$history")
+    echo "drill record: $record"
+    local right sent top partial
+    IFS=$'\t' read -r _ _ right sent _ _ _ top partial <<<"$record"
+    [[ "$right $sent $top $partial" == "1 1 no yes" ]] ||
+        fail "the attempt ended with Escape was saved as '$record'"
     exit_trainer "$window" "$pid"
 }
 
