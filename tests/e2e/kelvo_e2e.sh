@@ -25,7 +25,7 @@ mode=${1:-}
 subject=${2:-}
 check=${3:-}
 scratch_parent=${4:-}
-if [[ ! $mode =~ ^(trainer|practice|band|drill|unsaved|stop|random|sending|paddles|setup|package)$ || -z $subject || -z $check || -z $scratch_parent ]]; then
+if [[ ! $mode =~ ^(trainer|practice|band|ladder|drill|unsaved|stop|random|sending|paddles|setup|package)$ || -z $subject || -z $check || -z $scratch_parent ]]; then
     echo "usage: $0 trainer|practice|band|drill|unsaved|stop|random|sending|paddles|setup|package KELVO|PAYLOAD_FOLDER|KELVO_DEB CHECK SCRATCH_PARENT" >&2
     exit 2
 fi
@@ -473,6 +473,36 @@ run_practice_band() {
     exit_trainer "$window" "$pid"
     python3 "$(dirname "$0")/copy_by_decoder.py" compare "$recording" "$sent" 0.90 ||
         fail "the decoder copied less than 90 % of the run"
+}
+
+# The S/N ladder through keys: two runs of two groups, each copied wrong, so each run after
+# the first is heard 2 dB stronger; the history's conditions say so.
+run_ladder() {
+    local kelvo=$1 recording=$scratch/ladder.raw window pid
+    local history=$XDG_DATA_HOME/kelvo/practice.tsv
+    open_practice "$kelvo" "$recording" 2
+    # The ladder on (Alt+D), then past "Focus on weak characters" to "Start".
+    xdotool key alt+d Tab Tab
+    local run snrs=()
+    for run in 1 2; do
+        sounding "$recording" 60 start_and_type "x"
+        xdotool key Return
+        for _ in $(seq 100); do
+            (($(wc -l <"$history" 2>/dev/null || echo 0) > run)) && break
+            sleep 0.1
+        done
+        local record conditions
+        record=$(tail -n1 "$history" 2>/dev/null)
+        echo "ladder run $run: $record"
+        IFS=$'\t' read -r _ _ _ _ _ _ _ _ conditions <<<"$record"
+        [[ $conditions =~ ^"S/N ladder, S/N "([-+][0-9]+)" dB in 2500 Hz" ]] ||
+            fail "ladder run $run has the conditions '$conditions'"
+        snrs+=("${BASH_REMATCH[1]}")
+        # Back to "Start" from the copy: "Groups" (Alt+G), then past the settings.
+        xdotool key alt+g Tab Tab Tab Tab Tab
+    done
+    ((snrs[1] == snrs[0] + 2)) || fail "after a run copied wrong at ${snrs[0]} dB came ${snrs[1]} dB"
+    exit_trainer "$window" "$pid"
 }
 
 # --- callsign drill ---------------------------------------------------------------------
@@ -939,6 +969,7 @@ case $mode in
 trainer) run_trainer "$subject" ;;
 practice) run_practice "$subject" ;;
 band) run_practice_band "$subject" ;;
+ladder) run_ladder "$subject" ;;
 drill) run_drill "$subject" ;;
 unsaved) run_unsaved "$subject" ;;
 stop) run_stop "$subject" ;;
