@@ -8,8 +8,6 @@
 #include <cmath>
 #include <complex>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <map>
 #include <numbers>
 #include <string>
@@ -585,8 +583,6 @@ std::optional<SoundDecoding> ReadAsSequence(std::span<const float> samples, int 
             // shrinks with the frame.
             const double score =
                 found.score + static_cast<double>(found.path.size()) * std::log(kLengthScale / frameSeconds);
-            if (std::getenv("SEQDEBUG"))
-                std::fprintf(stderr, "speed %.1f WPM: score %.1f fair %.1f elements %zu\n", 1.2 / dot, found.score, score, found.path.size());
             if (!found.path.empty() && score > best) {
                 best = score;
                 dotSeconds = dot;
@@ -609,11 +605,6 @@ std::optional<SoundDecoding> ReadAsSequence(std::span<const float> samples, int 
             return std::nullopt;
         mark = MarkFrames(s.frames.size(), path);
         Learn(timing, path);
-        if (std::getenv("SEQDEBUG")) {
-            std::fprintf(stderr, "search %d frame %d dotframes %.2f elements %zu a0 %.2f\n", search, s.frame, dot, path.size(), levels.a[levels.a.size()/2]);
-            for (int k = 0; k < kKinds; ++k)
-                std::fprintf(stderr, "  kind %d: %.2f frames spread %.3f\n", k, std::exp(timing.middle[k]), timing.spread[k]);
-        }
     }
 
     SoundDecoding decoding;
