@@ -53,10 +53,17 @@ constexpr double kPitchFrameSeconds = 0.010;
 constexpr double kSlowestWpm = 8, kFastestWpm = 50, kWpmStep = 1.2;
 constexpr double kSpeedSeconds = 30;
 constexpr double kLengthScale = 0.001;
+// The tone's phase is taken from the marks this far on each side.
+constexpr double kPhaseSeconds = 0.5;
+// How far it is trusted, by the mean cosine between each mark's phase and the one around
+// it: not below the first (each mark at a phase of its own), fully above the second.
+constexpr double kLoosePhase = 0.5, kSteadyPhase = 0.9;
 // Clean sound is heard as if through a little noise (S/N in 1 Hz), so that it has a scale.
 constexpr double kMostSnr = 3e4;
 // A dot this much stronger than the noise (in energy) is heard well by the first reading.
-constexpr double kStrongDot = 40;
+constexpr double kStrongDot = 25;
+// On average a quarter of a frame's tone is lost at each edge of a mark.
+constexpr double kEdgeLoss = 0.5;
 
 enum Kind : int { kDot, kDash, kElementGap, kCharacterGap, kWordGap, kKinds };
 
@@ -187,9 +194,12 @@ void CorrectPitch(Signal& s, const std::vector<std::uint8_t>& mark) {
 struct Levels {
     std::vector<Complex> z;
     std::vector<double> a;
+    // The sum of the marks' frames around each frame, but for the nearest: the tone's
+    // phase there, and how sure it is.
+    std::vector<Complex> reference;
 };
 
-Levels LevelsOf(const Signal& s, const std::vector<std::uint8_t>& mark, double workRate) {
+Levels LevelsOf(const Signal& s, const std::vector<std::uint8_t>& mark, double workRate, int exclude) {
     const std::size_t n = s.frames.size();
     std::vector<double> gapSum(n + 1, 0), gapCount(n + 1, 0), markSum(n + 1, 0), markCount(n + 1, 0);
     for (std::size_t k = 0; k < n; ++k) {
@@ -219,6 +229,37 @@ Levels LevelsOf(const Signal& s, const std::vector<std::uint8_t>& mark, double w
         levels.z[k] = s.frames[k] / spread;
         levels.a[k] = std::max(std::sqrt(std::max(tone, 0.0)) / spread, kLeastAmplitude);
     }
+    levels.reference.assign(n, {});
+    std::vector<Complex> marked(n + 1, 0);
+    for (std::size_t k = 0; k < n; ++k)
+        marked[k + 1] = marked[k] + (mark[k] ? levels.z[k] : Complex{});
+    const auto x = static_cast<std::size_t>(std::max(exclude, 1));
+    const auto reach = std::max(2 * x, static_cast<std::size_t>(kPhaseSeconds * workRate / s.frame));
+    for (std::size_t k = 0; k < n; ++k) {
+        const auto at = [&](std::size_t i) { return marked[std::min(i, n)]; };
+        const std::size_t lowFar = k > reach ? k - reach : 0, lowNear = k > x ? k - x : 0;
+        levels.reference[k] = (at(k + reach + 1) - at(k + x + 1)) + (at(lowNear) - at(lowFar));
+    }
+    // Some keyers start every mark at a phase of its own: the phase is only trusted as far
+    // as the marks keep to it.
+    double along = 0, size = 0;
+    for (std::size_t k = 0; k < n;) {
+        if (!mark[k]) {
+            ++k;
+            continue;
+        }
+        const std::size_t begin = k;
+        while (k < n && mark[k])
+            ++k;
+        const Complex sum = marked[k] - marked[begin];
+        const Complex r = levels.reference[(begin + k) / 2];
+        along += std::real(std::conj(r) * sum);
+        size += std::abs(r) * std::abs(sum);
+    }
+    const double agree = size > 0 ? along / size : 0.0;
+    const double trust = std::clamp((agree - kLoosePhase) / (kSteadyPhase - kLoosePhase), 0.0, 1.0);
+    for (Complex& r : levels.reference)
+        r *= trust;
     return levels;
 }
 
@@ -273,8 +314,10 @@ Found Search(const Levels& levels, const std::vector<Node>& nodes, const Timing&
     for (std::size_t t = 1; t < T; ++t) {
         for (int d = 1; d <= longestMark && static_cast<std::size_t>(d) <= t; ++d) {
             const double a = (aSum[t] - aSum[t - static_cast<std::size_t>(d)]) / d;
-            const double s = std::abs(zSum[t] - zSum[t - static_cast<std::size_t>(d)]);
-            markScore[static_cast<std::size_t>(d)] = static_cast<float>(LogI0(2 * a * s) - d * a * a);
+            const Complex r = levels.reference[t - static_cast<std::size_t>(d + 1) / 2];
+            markScore[static_cast<std::size_t>(d)] = static_cast<float>(
+                LogI0(2 * a * std::abs(zSum[t] - zSum[t - static_cast<std::size_t>(d)] + r)) -
+                LogI0(2 * a * std::abs(r)) - d * a * a);
         }
         for (std::size_t e = 0; e < edges.size(); ++e) {
             const Edge& edge = edges[e];
@@ -552,19 +595,31 @@ std::optional<SoundDecoding> ReadAsSequence(std::span<const float> samples, int 
         speeds.emplace_back(1.2 / wpm, 3.6 / wpm);
     double dotSeconds = first.dotSeconds, dashSeconds = speeds.front().second;
     bool strong = false;
+    std::size_t from = 0; // the working sample the stretch for the speed starts at
     {
         const double frameSeconds = framesOf(s, dotSeconds / kFramesPerDot);
-        const Levels levels = LevelsOf(s, MarkFrames(s.frames.size(), first.marks, frameSeconds), workRate);
-        std::vector<double> a = levels.a;
-        std::nth_element(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(a.size() / 2), a.end());
-        // A dot's energy over the noise's: the threshold reading's speed is right.
-        strong = a[a.size() / 2] * a[a.size() / 2] * kFramesPerDot > kStrongDot;
+        if (s.frames.size() < 2)
+            return std::nullopt;
+        const Levels levels = LevelsOf(s, MarkFrames(s.frames.size(), first.marks, frameSeconds), workRate, 4 * kFramesPerDot);
+        // The stretch where the tone is strongest (not in a fade).
+        const std::size_t n = levels.a.size();
+        const std::size_t width = std::min(n, static_cast<std::size_t>(kSpeedSeconds / frameSeconds));
+        double sum = 0, most = -1;
+        for (std::size_t k = 0; k < n; ++k) {
+            sum += levels.a[k] * levels.a[k];
+            if (k >= width)
+                sum -= levels.a[k - width] * levels.a[k - width];
+            if (k + 1 >= width && sum > most) {
+                most = sum;
+                from = (k + 1 - width) * static_cast<std::size_t>(s.frame);
+            }
+        }
+        // A dot's energy over the noise's there: the threshold reading's speed is right.
+        strong = most / static_cast<double>(std::max<std::size_t>(width, 1)) * kFramesPerDot > kStrongDot;
     }
     if (!strong) {
         Signal part;
         part.factor = s.factor;
-        const auto from = static_cast<std::size_t>(
-            std::max(0.0, first.marks.front().start - 1) / sampleSeconds);
         const auto to = std::min(s.work.size(), from + static_cast<std::size_t>(kSpeedSeconds / sampleSeconds));
         part.work.assign(s.work.begin() + static_cast<std::ptrdiff_t>(std::min(from, to)),
                          s.work.begin() + static_cast<std::ptrdiff_t>(to));
@@ -577,12 +632,19 @@ std::optional<SoundDecoding> ReadAsSequence(std::span<const float> samples, int 
             const double frameSeconds = framesOf(part, dot / kFramesPerDot);
             if (part.frames.size() < 2)
                 continue;
-            const Levels levels = LevelsOf(part, MarkFrames(part.frames.size(), marks, frameSeconds), workRate);
+            const Levels levels = LevelsOf(part, MarkFrames(part.frames.size(), marks, frameSeconds), workRate, 4 * kFramesPerDot);
             const Found found = Search(levels, nodes, FirstTiming(dot / frameSeconds, dash / frameSeconds));
             // Lengths are scored in frames: on a common scale the chance of each length
             // shrinks with the frame.
-            const double score =
+            double score =
                 found.score + static_cast<double>(found.path.size()) * std::log(kLengthScale / frameSeconds);
+            // Edges fall on frame edges, which loses more of a strong tone on the longer
+            // frames of a slower speed.
+            for (const Element& e : found.path)
+                if (e.kind == kDot || e.kind == kDash) {
+                    const double a = levels.a[static_cast<std::size_t>(e.begin + e.end) / 2];
+                    score += kEdgeLoss * a * a;
+                }
             if (!found.path.empty() && score > best) {
                 best = score;
                 dotSeconds = dot;
@@ -599,7 +661,7 @@ std::optional<SoundDecoding> ReadAsSequence(std::span<const float> samples, int 
     Timing timing = FirstTiming(dot, dashSeconds / frameSeconds);
     std::vector<Element> path;
     for (int search = 0; search < kSearches; ++search) {
-        const Levels levels = LevelsOf(s, mark, workRate);
+        const Levels levels = LevelsOf(s, mark, workRate, timing.Longest(kDash));
         path = Search(levels, nodes, timing).path;
         if (path.empty())
             return std::nullopt;
