@@ -52,7 +52,8 @@ constexpr double kPitchFrameSeconds = 0.010;
 // The speeds tried, on the first this many seconds of sound.
 constexpr double kSlowestWpm = 8, kFastestWpm = 50, kWpmStep = 1.2;
 constexpr double kSpeedSeconds = 30;
-constexpr double kLengthScale = 0.001;
+// Lengths are compared on this scale across speeds.
+constexpr double kLengthScale = 0.002;
 // The tone's phase is taken from the marks this far on each side.
 constexpr double kPhaseSeconds = 0.5;
 // How far it is trusted, by the mean cosine between each mark's phase and the one around
@@ -60,7 +61,10 @@ constexpr double kPhaseSeconds = 0.5;
 constexpr double kLoosePhase = 0.5, kSteadyPhase = 0.9;
 // Clean sound is heard as if through a little noise (S/N in 1 Hz), so that it has a scale.
 constexpr double kMostSnr = 3e4;
-// A dot this much stronger than the noise (in energy) is heard well by the first reading.
+// A dot of this length (or shorter) this much stronger than the noise (in energy) is heard
+// well by the first reading. Its length does not follow the first reading's speed, which
+// is too slow when it takes noise for marks.
+constexpr double kStrongDotSeconds = 0.06;
 constexpr double kStrongDot = 25;
 // On average a quarter of a frame's tone is lost at each edge of a mark.
 constexpr double kEdgeLoss = 0.5;
@@ -615,7 +619,8 @@ std::optional<SoundDecoding> ReadAsSequence(std::span<const float> samples, int 
             }
         }
         // A dot's energy over the noise's there: the threshold reading's speed is right.
-        strong = most / static_cast<double>(std::max<std::size_t>(width, 1)) * kFramesPerDot > kStrongDot;
+        const double dotFrames = std::min(dotSeconds, kStrongDotSeconds) / frameSeconds;
+        strong = most / static_cast<double>(std::max<std::size_t>(width, 1)) * dotFrames > kStrongDot;
     }
     if (!strong) {
         Signal part;
