@@ -31,7 +31,9 @@ constexpr double kLevelPrior = 8;
 constexpr double kLeastAmplitude = 0.3;
 constexpr int kLongestCode = 8;
 // A sign the layout does not have is this much less likely (natural log) than one it has.
-constexpr double kUnknownCost = 10;
+constexpr double kUnknownCost = 20;
+// A punctuation mark is this much less likely than a letter or a digit.
+constexpr double kMarkCost = 2;
 // A pause longer than the longest word gap costs this much, however long.
 constexpr double kPauseCost = 4;
 // The spread of lengths (on a natural log scale) before they are learned, and its bounds.
@@ -59,6 +61,9 @@ constexpr double kPhaseSeconds = 0.5;
 // How far it is trusted, by the mean cosine between each mark's phase and the one around
 // it: not below the first (each mark at a phase of its own), fully above the second.
 constexpr double kLoosePhase = 0.5, kSteadyPhase = 0.9;
+// However many marks agree, the phase is not trusted beyond this (the von Mises
+// concentration): a fade turns it, and a strong mark must not be ruled out by it.
+constexpr double kMostPhaseTrust = 20;
 // Clean sound is heard as if through a little noise (S/N in 1 Hz), so that it has a scale.
 constexpr double kMostSnr = 3e4;
 // A dot of this length (or shorter) this much stronger than the noise (in energy) is heard
@@ -91,6 +96,7 @@ struct Node {
     std::array<int, 2> child{-1, -1}; // after a dot, after a dash
     std::string code;                 // empty for the unknown states
     bool sign = false;                // a whole code of the layout
+    bool mark = false;                // of a punctuation mark: rarer than letters and digits
 };
 
 std::vector<Node> CodeTree(Layout layout) {
@@ -109,6 +115,9 @@ std::vector<Node> CodeTree(Layout layout) {
                     nodes.back().code = code.substr(0, n);
                 }
             nodes[static_cast<std::size_t>(index[code])].sign = true;
+            const char32_t c = *CharacterOf(code, layout);
+            nodes[static_cast<std::size_t>(index[code])].mark =
+                !(c >= U'0' && c <= U'9') && !(c >= U'A' && c <= U'Z') && !(c >= U'\u0410' && c <= U'\u042F');
         }
     const int firstUnknown = static_cast<int>(nodes.size()); // its length is 1
     nodes.resize(nodes.size() + kLongestCode);
@@ -262,8 +271,13 @@ Levels LevelsOf(const Signal& s, const std::vector<std::uint8_t>& mark, double w
     }
     const double agree = size > 0 ? along / size : 0.0;
     const double trust = std::clamp((agree - kLoosePhase) / (kSteadyPhase - kLoosePhase), 0.0, 1.0);
-    for (Complex& r : levels.reference)
+    for (std::size_t k = 0; k < n; ++k) {
+        Complex& r = levels.reference[k];
         r *= trust;
+        const double sure = 2 * levels.a[k] * std::abs(r);
+        if (sure > kMostPhaseTrust)
+            r *= kMostPhaseTrust / sure;
+    }
     return levels;
 }
 
@@ -302,6 +316,7 @@ Found Search(const Levels& levels, const std::vector<Node>& nodes, const Timing&
     }
     const int longestMark = std::max(hi[kDot], hi[kDash]);
     // Every sign of the layout as likely as the next.
+    const auto markCost = static_cast<float>(kMarkCost);
     const auto signCost = static_cast<float>(
         std::log(static_cast<double>(std::count_if(nodes.begin(), nodes.end(), [](const Node& n) { return n.sign; }))));
     const int pauseAfter = hi[kWordGap] + 1;
@@ -367,7 +382,8 @@ Found Search(const Levels& levels, const std::vector<Node>& nodes, const Timing&
             const float m = M[n * T + t];
             if (m <= kNone)
                 continue;
-            const float v = m - (nodes[n].sign ? signCost : static_cast<float>(kUnknownCost));
+            const float v = m - (nodes[n].sign ? signCost + (nodes[n].mark ? markCost : 0.0f)
+                                               : static_cast<float>(kUnknownCost));
             if (v > E[t]) {
                 E[t] = v;
                 eNode[t] = static_cast<std::int32_t>(n);
