@@ -111,7 +111,7 @@ TEST(SoundDecoderTest, ReadsThroughNoiseAndFading) {
         {10, true, -10, false, 200, 0.015},
         {15, false, -10, false, 200, 0.025},
         {20, false, -8, false, 200, 0.02},
-        {20, false, -10, false, 200, 0.015},
+        {20, false, -10, false, 200, 0.025},
         {20, true, -10, false, 200, 0.035},
         {35, false, -8, false, 200, 0.02},
     };

@@ -45,13 +45,13 @@ constexpr int kLongestLength = 255; // frames; a longer gap is a pause
 // A kind's lengths are learned once the path holds this many of it.
 constexpr int kLeastToLearn = 8;
 constexpr int kSearches = 3;
-// The search holds a few floats per state and frame: longer recordings are left to the
-// threshold reading.
-constexpr std::size_t kMostFrames = 600000;
+// The search holds 13 bytes per state of the code tree and frame: longer recordings (over
+// half an hour at 20 WPM) are left to the threshold reading.
+constexpr std::size_t kMostFrames = 150000;
 constexpr float kNone = -1e30f;
 // The pitch's error is measured over frames this long.
 constexpr double kPitchFrameSeconds = 0.010;
-// The speeds tried, on the first this many seconds of sound.
+// The speeds tried, on the strongest this many seconds of sound.
 constexpr double kSlowestWpm = 8, kFastestWpm = 50, kWpmStep = 1.2;
 constexpr double kSpeedSeconds = 30;
 // Lengths are compared on this scale across speeds.
