@@ -2,6 +2,7 @@
 // text, by S/N (in 2500 Hz), speed, keying and fading; beside them those of multimon-ng's
 // MORSE_CW decoder on the same renderings when it is installed. Also how much faster than
 // real time a file decodes. Usage: decoder_accuracy [characters per cell, default 200]
+// [S/N list, as -10,-8] [WPM list, as 20,35] [rows: all, clean (no QSB) or qsb]
 #include "decoder_cases.h"
 
 #include "decoding/sound_decoder.h"
@@ -13,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -55,12 +57,29 @@ std::optional<std::u32string> Multimon(const std::vector<float>& samples) {
     return text;
 }
 
+// "-10,-8" to its numbers; all of `all` when empty.
+std::vector<int> Numbers(const char* list, std::vector<int> all) {
+    if (!list || !*list)
+        return all;
+    std::vector<int> picked;
+    for (const char* p = list; *p;) {
+        char* end = nullptr;
+        picked.push_back(static_cast<int>(std::strtol(p, &end, 10)));
+        p = *end == ',' ? end + 1 : end;
+        if (end == p && *p)
+            break;
+    }
+    return picked;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     const int characters = argc > 1 ? std::atoi(argv[1]) : 200;
     const bool multimon = HaveMultimon();
-    const int snrs[] = {20, 10, 5, 0, -3, -6, -8, -10, -12};
+    const std::vector<int> snrs = Numbers(argc > 2 ? argv[2] : nullptr, {20, 10, 5, 0, -3, -6, -8, -10, -12});
+    const std::vector<int> speeds = Numbers(argc > 3 ? argv[3] : nullptr, {10, 20, 35});
+    const std::string rows = argc > 4 ? argv[4] : "all";
     std::printf("Character errors (%%), %d random letters and digits per cell, pitch 700 Hz, "
                 "S/N in 2500 Hz%s\n",
                 characters, multimon ? "; kelvo / multimon-ng" : "");
@@ -69,10 +88,12 @@ int main(int argc, char** argv) {
         std::printf(" %+9d dB", snr);
     std::printf("\n");
     double soundSeconds = 0, decodeSeconds = 0;
-    for (double wpm : {10.0, 20.0, 35.0})
+    for (int wpm : speeds)
         for (bool human : {false, true})
             for (bool qsb : {false, true}) {
-                std::printf("%2.0f WPM %-6s %-8s", wpm, human ? "human" : "exact",
+                if ((rows == "clean" && qsb) || (rows == "qsb" && !qsb))
+                    continue;
+                std::printf("%2d WPM %-6s %-8s", wpm, human ? "human" : "exact",
                             qsb ? "QSB" : "");
                 for (int snr : snrs) {
                     test::DecoderCase c;

@@ -89,7 +89,7 @@ TEST(SoundDecoderTest, CleanSoundIsReadWithoutErrorAndEdgesWithin2Ms) {
 
 // Rows of the accuracy table (bench/decoder_accuracy prints it whole), at the error rates
 // the decoder reaches on these renderings with a little room: the goal of 2 % at -10 dB
-// is not reached yet (see the table).
+// holds up to about 20 WPM, not yet at 25 and 35 (see the table).
 TEST(SoundDecoderTest, ReadsThroughNoiseAndFading) {
     struct Row {
         double wpm;
@@ -107,6 +107,13 @@ TEST(SoundDecoderTest, ReadsThroughNoiseAndFading) {
         {35, false, 0, false, 200, 0.01},
         {35, true, 5, false, 200, 0.01},
         {20, false, 20, true, 200, 0.08},
+        // Deep in noise, where the whole sequence is read at once.
+        {10, true, -10, false, 200, 0.015},
+        {15, false, -10, false, 200, 0.025},
+        {20, false, -8, false, 200, 0.02},
+        {20, false, -10, false, 200, 0.025},
+        {20, true, -10, false, 200, 0.035},
+        {35, false, -8, false, 200, 0.02},
     };
     for (const Row& row : rows) {
         DecoderCase c = Clean(row.wpm, row.human, row.characters);

@@ -2,6 +2,7 @@
 #include "decoding/sound_decoder.h"
 
 #include "decoding/pitch_finder.h"
+#include "decoding/sequence_decoder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -415,8 +416,17 @@ SoundDecoding DecodeSound(std::span<const float> samples, int sampleRate, Layout
         second.Finish();
         decoding = Result(second);
     }
-    if (const auto lengths = DotAndDash(decoding.marks);
-        lengths && lengths->second / lengths->first < kShortestDashRatio &&
+    const auto lengths = DotAndDash(decoding.marks);
+    if (dot && !decoding.marks.empty()) {
+        FirstReading reading{*pitchHz, *dot, 0, decoding.marks};
+        if (lengths && lengths->second / lengths->first > kDistinctRatio) {
+            reading.dotSeconds = lengths->first;
+            reading.dashSeconds = lengths->second;
+        }
+        if (auto sequence = ReadAsSequence(samples, sampleRate, layout, reading))
+            return *std::move(sequence);
+    }
+    if (lengths && lengths->second / lengths->first < kShortestDashRatio &&
         lengths->second / lengths->first > kDistinctRatio)
         ReadStretched(decoding, layout, lengths->first, lengths->second);
     return decoding;

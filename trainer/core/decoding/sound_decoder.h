@@ -117,8 +117,10 @@ private:
     KeyTime advanced_{0};
 };
 
-// A whole recording decoded in two passes: the first finds the pitch (unless given) and
-// the speed, the second decodes with the filter matched to that speed from the start.
+// A whole recording decoded in passes: the first finds the pitch (unless given) and the
+// speed, the second decodes with the filter matched to that speed from the start; then
+// the whole is read again as one sequence (ReadAsSequence), which hears far deeper into
+// noise. The threshold reading stands where that cannot run.
 struct SoundDecoding {
     std::vector<DecodedCharacter> characters;
     std::u32string text;
