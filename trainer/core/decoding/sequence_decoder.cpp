@@ -565,9 +565,12 @@ std::vector<std::uint8_t> MarkFrames(std::size_t frames, const std::vector<Sound
     return mark;
 }
 
+// The gap that closes a sign is taken as long as a dash, and a word's as 7/3 of it: the
+// same as 3 and 7 dots in standard timing, and right for keyers whose dash (and so the gap
+// after a sign) is not three dots, as the trainer's own fixed 150 ms dash at fast tempos.
 Timing FirstTiming(double dot, double dash) {
     Timing timing;
-    timing.middle = {std::log(dot), std::log(dash), std::log(dot), std::log(3 * dot), std::log(7 * dot)};
+    timing.middle = {std::log(dot), std::log(dash), std::log(dot), std::log(dash), std::log(dash * 7 / 3)};
     timing.spread = {kFirstSpread, kFirstSpread, kFirstSpread, kFirstSpread, kFirstWordSpread};
     return timing;
 }
