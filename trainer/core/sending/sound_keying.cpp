@@ -28,6 +28,11 @@ constexpr double kBeforeToneSeconds = 0.25;
 // most of the time): noise alone reaches it about once in 10^7 blocks.
 constexpr double kOnsetOverMedian = 5;
 
+// The refinement of an edge: the average's length, and how far from the decoder's edge the
+// sound is searched.
+constexpr double kAverageSeconds = 0.0025;
+constexpr double kSearchSeconds = 0.010;
+
 double Amplitude(double db) {
     return std::pow(10.0, db / 20);
 }
@@ -64,7 +69,8 @@ std::optional<std::size_t> ToneOnset(std::span<const float> samples, int sampleR
 
 SoundKeying::SoundKeying(int sampleRate, Layout layout, KeyTime origin,
                          std::optional<double> pitchHz)
-    : rate_(sampleRate), layout_(layout), origin_(origin), pitch_(pitchHz) {}
+    : rate_(sampleRate), layout_(layout), origin_(origin), pitch_(pitchHz),
+      recent_(static_cast<std::size_t>(kRecentSeconds * sampleRate), 0.0f) {}
 
 KeyTime SoundKeying::At(double seconds) const {
     const double from = static_cast<double>(decoderFrom_) / rate_;
@@ -108,6 +114,9 @@ void SoundKeying::Feed(std::span<const float> samples, KeyingSession& session) {
     const auto piece = static_cast<std::size_t>(std::max(1, rate_ / 100));
     for (std::size_t at = 0; at < samples.size(); at += piece) {
         const std::span<const float> part = samples.subspan(at, std::min(piece, samples.size() - at));
+        for (std::size_t i = 0; i < part.size(); ++i)
+            recent_[static_cast<std::size_t>((fed_ + static_cast<std::int64_t>(i)) %
+                                             static_cast<std::int64_t>(recent_.size()))] = part[i];
         fed_ += static_cast<std::int64_t>(part.size());
         Listen(part);
         TakeMarks(session);
@@ -153,13 +162,88 @@ void SoundKeying::Finish(KeyingSession& session) {
     finished_ = true;
 }
 
+decoding::SoundMark SoundKeying::Refined(const decoding::SoundMark& mark) const {
+    const auto pitch = decoder_->pitchHz();
+    const double rate = rate_;
+    const auto average = std::max<std::int64_t>(1, std::llround(kAverageSeconds * rate));
+    const auto search = std::llround(kSearchSeconds * rate);
+    const double rise = decoding::SoundDecoder::kRiseSeconds * rate;
+    // Sample numbers of all the sound fed.
+    const double start = static_cast<double>(decoderFrom_) + mark.start * rate;
+    const double end = static_cast<double>(decoderFrom_) + mark.end * rate;
+    const std::int64_t from = std::llround(start) - search - average;
+    const std::int64_t to = std::llround(end) + search + average;
+    const auto kept = static_cast<std::int64_t>(recent_.size());
+    if (!pitch || from < std::max<std::int64_t>(0, fed_ - kept) || to > fed_ || end - start < rise)
+        return mark;
+    // The level at the pitch, averaged over `average` samples centred on each sample.
+    const auto n = static_cast<std::size_t>(to - from);
+    std::vector<std::complex<double>> sums(n + 1);
+    const std::complex<double> turn = std::polar(1.0, -2 * std::numbers::pi * *pitch / rate);
+    std::complex<double> phasor = 1;
+    for (std::size_t i = 0; i < n; ++i) {
+        const float x = recent_[static_cast<std::size_t>((from + static_cast<std::int64_t>(i)) % kept)];
+        sums[i + 1] = sums[i] + phasor * static_cast<double>(x);
+        phasor *= turn;
+    }
+    const auto half = static_cast<std::size_t>(average / 2);
+    std::vector<double> level(n, 0.0);
+    for (std::size_t i = half; i + (static_cast<std::size_t>(average) - half) <= n; ++i)
+        level[i] = std::abs(sums[i + static_cast<std::size_t>(average) - half] - sums[i - half]);
+    auto index = [&](double sample) { return static_cast<std::ptrdiff_t>(std::llround(sample)) - from; };
+    // The mark's level: the median inside it, clear of its rise and fall.
+    std::ptrdiff_t inFrom = index(start + rise + static_cast<double>(average));
+    std::ptrdiff_t inTo = index(end - rise - static_cast<double>(average));
+    if (inTo <= inFrom) {
+        inFrom = index(start);
+        inTo = index(end);
+    }
+    std::vector<double> inside(level.begin() + inFrom, level.begin() + inTo);
+    if (inside.empty())
+        return mark;
+    std::nth_element(inside.begin(), inside.begin() + static_cast<std::ptrdiff_t>(inside.size() / 2),
+                     inside.end());
+    const double mid = inside[inside.size() / 2] / 2;
+    // The pass of half that level nearest the decoder's half-way point of the edge.
+    auto pass = [&](double near, bool rising) -> std::optional<double> {
+        std::optional<double> best;
+        const std::ptrdiff_t c = index(near);
+        for (std::ptrdiff_t i = std::max<std::ptrdiff_t>(c - search, static_cast<std::ptrdiff_t>(half) + 1);
+             i <= std::min<std::ptrdiff_t>(c + search, static_cast<std::ptrdiff_t>(n) - average); ++i) {
+            const double a = level[static_cast<std::size_t>(i - 1)], b = level[static_cast<std::size_t>(i)];
+            if (rising ? (a < mid && b >= mid) : (a >= mid && b < mid)) {
+                const double at = static_cast<double>(i - 1) + (mid - a) / (b - a);
+                if (!best || std::abs(at - static_cast<double>(c)) < std::abs(*best - static_cast<double>(c)))
+                    best = at;
+            }
+        }
+        if (best)
+            return static_cast<double>(from) + *best;
+        return std::nullopt;
+    };
+    const auto up = pass(start + rise / 2, true);
+    const auto down = pass(end - rise / 2, false);
+    decoding::SoundMark refined = mark;
+    if (up)
+        refined.start = (*up - rise / 2 - static_cast<double>(decoderFrom_)) / rate;
+    if (down)
+        refined.end = (*down + rise / 2 - static_cast<double>(decoderFrom_)) / rate;
+    if (refined.end - refined.start < decoding::SoundDecoder::kRiseSeconds)
+        return mark;
+    return refined;
+}
+
 void SoundKeying::Hand(const decoding::SoundMark& mark, KeyingSession& session) {
     // A held mark handed on early comes again when the decoder lets it go.
     if (mark.start < handedEnd_)
         return;
-    session.StraightDown(StraightInput::Sound, At(mark.start));
-    session.StraightUp(StraightInput::Sound, At(mark.end));
+    decoding::SoundMark refined = Refined(mark);
+    refined.start = std::max(refined.start, refinedEnd_);
+    refined.end = std::max(refined.end, refined.start);
+    session.StraightDown(StraightInput::Sound, At(refined.start));
+    session.StraightUp(StraightInput::Sound, At(refined.end));
     handedEnd_ = mark.end;
+    refinedEnd_ = refined.end;
     if (const auto dot = decoder_->dotSeconds())
         longestDot_ = std::max(longestDot_, *dot);
 }
@@ -181,6 +265,7 @@ void SoundKeying::TakeMarks(KeyingSession& session) {
     double until = Heard() - kFinalLengths * FilterSeconds();
     if (held && held->start >= handedEnd_)
         until = std::min(until, held->start);
+    until -= kSearchSeconds; // a refined start may lie that much before the decoder's
     if (!heardUntil_ || until > *heardUntil_)
         heardUntil_ = until;
 }

@@ -21,8 +21,12 @@ namespace kelvo {
 // until a tone stands out of them, at the pitch known or else the one found there, and
 // the decoder starts a little before the tone's first block at that pitch.
 //
-// Each mark goes to the session as a press at its start and a release at its end once it
-// is certain: the decoder holds the last mark back while a mark close after it could still
+// Each mark's edges are then found again in the sound itself, to a fraction of a
+// millisecond: where the tone's level at the pitch, averaged over 2.5 ms, passes half the
+// mark's, less half a shaped element's rise (as the decoder counts an element's length);
+// the decoder's own edges, from a filter a dot long, stray by a millisecond or more in
+// noise, which is a few percent of a dot. Each mark goes to the session as a press at its
+// start and a release at its end once it is certain: the decoder holds the last mark back while a mark close after it could still
 // join it, so a mark is handed on when the next one is heard, or when the sound since its
 // end has been long enough that none can join it any more. The session's clock is moved on
 // only as far as the sound has been heard whole (HeardUntil), never past a mark still
@@ -63,6 +67,7 @@ public:
 private:
     void Listen(std::span<const float> samples);
     void Hand(const decoding::SoundMark& mark, KeyingSession& session);
+    decoding::SoundMark Refined(const decoding::SoundMark& mark) const;
     void TakeMarks(KeyingSession& session);
     KeyTime At(double seconds) const;
     double Heard() const;
@@ -80,6 +85,9 @@ private:
     std::int64_t fed_ = 0;
     std::size_t taken_ = 0;            // the decoder's marks handed on
     double handedEnd_ = -1;            // the end of the last mark handed on, in seconds
+    double refinedEnd_ = -1;           // the same, as refined
+    std::vector<float> recent_;        // a ring of the last kRecentSeconds of sound
+    static constexpr double kRecentSeconds = 10;
     double longestDot_ = 0;            // the longest dot the decoder has heard
     std::optional<double> heardUntil_; // in the decoder's seconds
     float peak_ = 0;
