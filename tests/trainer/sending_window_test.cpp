@@ -552,9 +552,10 @@ private slots:
                                                                   .arg(i)
                                                                   .arg(off.count())));
         }
-        QVERIFY2(box->PBLevel->value() > -20, qPrintable(QString::number(box->PBLevel->value())));
-        QVERIFY2(box->LHeard->text().contains(QStringLiteral("700 Hz")),
-                 qPrintable(box->LHeard->text()));
+        // The meter and the tone heard follow a few times a second.
+        QTRY_VERIFY2(box->PBLevel->value() > -20, qPrintable(QString::number(box->PBLevel->value())));
+        QTRY_VERIFY2(box->LHeard->text().contains(QStringLiteral("700 Hz")),
+                     qPrintable(box->LHeard->text()));
         QVERIFY(box->levelInWords().startsWith(QStringLiteral("Input level: ")));
         play(500ms);
         QVERIFY2(!s->tone(), "no sidetone joins the queue");

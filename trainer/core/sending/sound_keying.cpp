@@ -20,10 +20,12 @@ constexpr double kFinalLengths = 2;
 constexpr double kFilterTolerance = 1.15;
 constexpr double kLongestFilterSeconds = 0.25;
 // The sound kept while no tone is heard, how often it is searched for one, and how much
-// of it before the tone's first block the decoder hears (its noise, for the levels).
+// of it before the tone's first block the decoder hears: its noise, for the levels, and
+// far enough from the first mark that the decoder's start does not run into it (a
+// quarter of a second made the first mark of a run start at the decoder's first sample).
 constexpr double kWaitSeconds = decoding::SoundDecoder::kPitchSeconds;
 constexpr double kLookSeconds = 0.25;
-constexpr double kBeforeToneSeconds = 0.25;
+constexpr double kBeforeToneSeconds = 1.0;
 // A tone's block stands this far above the median block (noise, in sound without a tone
 // most of the time): noise alone reaches it about once in 10^7 blocks.
 constexpr double kOnsetOverMedian = 5;

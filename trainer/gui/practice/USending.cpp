@@ -59,6 +59,9 @@ constexpr int kSoundKeyIndex = 4;
 // How often the captured sound is taken: often enough for the level meter to move and the
 // marks to be handed on soon, seldom enough to cost next to nothing.
 constexpr int kSoundPollMs = 25;
+// The meter and what is heard are shown every so many takes: ten times a second is as fast
+// as an eye follows a meter, and each showing repaints.
+constexpr int kSoundShowEvery = 4;
 
 // Echo: the pause after an answer before the next item sounds.
 constexpr int kEchoPauseMs = 700;
@@ -495,9 +498,12 @@ void TFSending::soundTake() {
         session_->AdvanceTo(*until);
     if (session_->keying().size() != before || !soundSamples_.empty())
         fed();
-    if (!soundSamples_.empty())
+    soundFresh_ = soundFresh_ || !soundSamples_.empty();
+    if (++soundTakes_ % kSoundShowEvery == 0 && soundFresh_) {
         SoundBox->showLevel(soundKeying_->TakePeakDb());
-    SoundBox->showHeard(soundKeying_->pitchHz(), soundKeying_->wpm());
+        SoundBox->showHeard(soundKeying_->pitchHz(), soundKeying_->wpm());
+        soundFresh_ = false;
+    }
     if (const std::string failure = soundInput_->failure(); !failure.empty()) {
         soundInput_.reset(); // what it heard is in; the keying ends there
         soundStop();

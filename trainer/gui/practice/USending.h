@@ -166,6 +166,8 @@ private:
     std::optional<double> soundPitch_;     // the pitch heard before a check, kept
     std::vector<float> soundSamples_;
     QTimer* soundPoll_;                    // takes the captured sound
+    int soundTakes_ = 0;
+    bool soundFresh_ = false; // sound came since the meter was last shown
     QString soundListening_;               // the state shown while the input is heard
     std::optional<std::uint32_t> nextSeed_;
     bool filtering_ = false; // keying keys are taken from the whole application
