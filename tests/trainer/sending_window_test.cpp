@@ -502,6 +502,18 @@ private slots:
         QTest::keyRelease(s, Qt::Key_Space);
     }
 
+    // A machine without any sound input: the box says so, and nothing is opened.
+    void noSoundInputSaysWhatToDo() {
+        s->SoundBox->setInputs({});
+        s->CBKey->setCurrentIndex(4);
+        QVERIFY(s->SoundBox->isVisible());
+        QCOMPARE(s->SoundBox->CBSoundInput->count(), 1);
+        QCOMPARE(s->SoundBox->LSoundState->text(),
+                 QStringLiteral("No sound input was found: plug in a microphone or choose "
+                                "another input, then press \"Refresh\"."));
+        QVERIFY(!s->soundKeying());
+    }
+
     // The fifth key: a key of the learner's own heard through the sound input. The mouse's
     // key gives way to the input's box, the keyboard does not key, kelvo sounds no tone
     // while the tone heard decodes, and the check saves the run as keyed with "sound".

@@ -455,6 +455,8 @@ void TFSending::soundRestart() {
     soundStop();
     if (!soundKey() || !isVisible())
         return;
+    if (!soundCaptures_)
+        SoundBox->listInputs();
     if (!soundCaptures_ && !SoundBox->anyInput()) {
         SoundBox->showState(QStringLiteral(
             "No sound input was found: plug in a microphone or choose another input, then "

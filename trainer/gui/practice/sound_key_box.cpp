@@ -63,7 +63,7 @@ SoundKeyBox::SoundKeyBox(QWidget* parent) : QWidget(parent) {
     NameControl(LSoundState, QStringLiteral("Sound input state"));
 
     showHeard(std::nullopt, std::nullopt);
-    setInputs(audio::SoundInputNames());
+    CBSoundInput->addItem(QStringLiteral("Default input"));
     connect(CBSoundInput, &QComboBox::currentIndexChanged, this, [this] { emit inputChanged(); });
     connect(BSoundRefresh, &QPushButton::clicked, this, [this] {
         const QSignalBlocker quiet(CBSoundInput);
@@ -72,6 +72,13 @@ SoundKeyBox::SoundKeyBox(QWidget* parent) : QWidget(parent) {
     });
     connect(BSayLevel, &QPushButton::clicked, this,
             [this] { ui::Announcer::of(this).announce(levelInWords()); });
+}
+
+void SoundKeyBox::listInputs() {
+    if (listed_)
+        return;
+    const QSignalBlocker quiet(CBSoundInput);
+    setInputs(audio::SoundInputNames());
 }
 
 std::string SoundKeyBox::input() const {
@@ -86,6 +93,7 @@ void SoundKeyBox::setInputs(const std::vector<std::string>& names) {
     for (const std::string& name : names)
         CBSoundInput->addItem(QString::fromStdString(name));
     anyInput_ = !names.empty();
+    listed_ = true;
     const int at = chosen.isEmpty() ? -1 : CBSoundInput->findText(chosen);
     CBSoundInput->setCurrentIndex(std::max(at, 0));
 }

@@ -33,6 +33,9 @@ public:
     // Lists the inputs there are after "Default input"; the one chosen stays chosen
     // while it is there.
     void setInputs(const std::vector<std::string>& names);
+    // Lists the inputs the system has, the first time it is asked: the sound system is
+    // only started for a learner who chooses this key.
+    void listInputs();
     // Whether the machine has any input at all.
     bool anyInput() const { return anyInput_; }
 
@@ -54,6 +57,7 @@ signals:
 private:
     double levelDb_ = -120;
     bool anyInput_ = false;
+    bool listed_ = false;
 };
 
 } // namespace kelvo
