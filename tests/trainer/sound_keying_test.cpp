@@ -140,6 +140,23 @@ TEST(SoundKeying, AKnownPitchNeedsNoSearch) {
     EXPECT_LE(std::chrono::abs(session.keying()[0].at - sound.keying[0].at), 4ms);
 }
 
+// What the trainer sounds itself (an echo item a microphone hears) is no answer: marks
+// starting before the time given are dropped, later ones keep their times.
+TEST(SoundKeying, MarksWhileTheTrainerSoundsAreDropped) {
+    const std::vector<KeyedElement> elements = test::KeyText(U"TE", Layout::Lat, {DotOf(15)});
+    const Rendered sound = Render(elements, 1700ms, 1500ms, 10.0);
+    ASSERT_EQ(sound.keying.size(), 4u);
+    KeyingSession session({SendingKey::Sound, 20, false, Layout::Lat});
+    SoundKeying keying(kRate, Layout::Lat, 0us, 700.0);
+    keying.IgnoreUntil(sound.keying[1].at + 20ms); // the T has sounded out
+    keying.Feed(sound.samples, session);
+    keying.Finish(session);
+    session.Finish(keying.End());
+    ASSERT_EQ(session.keying().size(), 2u);
+    EXPECT_LE(std::chrono::abs(session.keying()[0].at - sound.keying[2].at), 3ms);
+    EXPECT_EQ(Trimmed(session.Text()), U"E");
+}
+
 // The level is the loudest sample; an input that stays below -60 dB for three seconds is
 // silent, and any louder sound (a microphone's own hiss) ends that at once.
 TEST(SoundKeying, LevelAndSilence) {

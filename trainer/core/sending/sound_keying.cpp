@@ -242,9 +242,11 @@ void SoundKeying::Hand(const decoding::SoundMark& mark, KeyingSession& session) 
     decoding::SoundMark refined = Refined(mark);
     refined.start = std::max(refined.start, refinedEnd_);
     refined.end = std::max(refined.end, refined.start);
+    handedEnd_ = mark.end;
+    if (At(refined.start) < ignoreUntil_)
+        return;
     session.StraightDown(StraightInput::Sound, At(refined.start));
     session.StraightUp(StraightInput::Sound, At(refined.end));
-    handedEnd_ = mark.end;
     refinedEnd_ = refined.end;
     if (const auto dot = decoder_->dotSeconds())
         longestDot_ = std::max(longestDot_, *dot);

@@ -6,6 +6,7 @@
 #include "decoding/sound_decoder.h"
 #include "sending/keying_session.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -49,6 +50,9 @@ public:
     std::optional<KeyTime> HeardUntil() const;
     // The end of the sound fed so far, on the keying clock.
     KeyTime End() const;
+    // Marks starting before `at` (keying clock) are not the learner's: the trainer itself
+    // sounds then (an echo item, which a microphone hears too). They are dropped.
+    void IgnoreUntil(KeyTime at) { ignoreUntil_ = std::max(ignoreUntil_, at); }
 
     // The loudest sample since the last call, in dB below full scale (-120 for none).
     double TakePeakDb();
@@ -92,6 +96,7 @@ private:
     std::optional<double> heardUntil_; // in the decoder's seconds
     float peak_ = 0;
     std::int64_t quietSince_ = 0;      // the sample after the last one above the silent level
+    KeyTime ignoreUntil_{KeyTime::min()};
     bool finished_ = false;
 };
 

@@ -65,6 +65,9 @@ constexpr int kSoundShowEvery = 4;
 
 // Echo: the pause after an answer before the next item sounds.
 constexpr int kEchoPauseMs = 700;
+// Echo with the sound input: how long after an item's end the input may still hear it
+// (the output's and the input's buffers).
+constexpr int kEchoHeardBackMs = 300;
 
 constexpr PracticeSet kSets[] = {PracticeSet::Num, PracticeSet::Lat, PracticeSet::Rus};
 
@@ -494,6 +497,8 @@ void TFSending::soundTake() {
                              soundPitch_);
         soundNext_.reset();
     }
+    if (soundDeafUntil_)
+        soundKeying_->IgnoreUntil(*soundDeafUntil_);
     const std::size_t before = session_->keying().size();
     soundKeying_->Feed(soundSamples_, *session_);
     if (const auto until = soundKeying_->HeardUntil(); until && !checked_)
@@ -572,6 +577,10 @@ void TFSending::soundItem() {
         tone_->key(e.down, e.at);
     main_.soundQueue().service();
     itemEnds_ = keying.empty() ? now() : keying.back().at;
+    // A microphone hears the item too: what it hears until the item has sounded out (and
+    // come back through both devices) is not the learner's answer.
+    if (soundKey())
+        soundDeafUntil_ = itemEnds_ + std::chrono::milliseconds(kEchoHeardBackMs);
     itemFrom_ = session_->decoder().Characters().size();
     awaiting_ = true;
     LState->setText(QStringLiteral("Listen (%1 WPM), then key it back.").arg(drill_->Wpm()));
