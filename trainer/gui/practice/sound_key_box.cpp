@@ -50,7 +50,7 @@ SoundKeyBox::SoundKeyBox(QWidget* parent) : QWidget(parent) {
     rows.add(QStringLiteral("Le&vel"), PBLevel, BSayLevel);
     grid->addWidget(LHeard, rows.count(), 0, 1, 3);
     grid->addWidget(LSoundState, rows.count() + 1, 0, 1, 3);
-    grid->setColumnStretch(2, 1);
+    grid->setColumnStretch(1, 1); // the input and the meter widen, not their buttons
 
     NameControl(CBSoundInput, QStringLiteral("Sound input"),
                 QStringLiteral("The microphone or line in that hears your key's tone"));
