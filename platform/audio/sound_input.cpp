@@ -57,8 +57,9 @@ SoundInput::SoundInput(const std::string& device) {
     SDL_AudioSpec have{};
     // The device's own rate is taken as it is (the decoder hears any); SDL converts the
     // format and the channels.
-    device_ = SDL_OpenAudioDevice(device.empty() ? nullptr : device.c_str(), 1, &want, &have,
-                                  SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+    device_ =
+        SDL_OpenAudioDevice(device.empty() ? nullptr : device.c_str(), 1, &want, &have,
+                            SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
     if (device_ == 0) {
         const std::string why = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -83,8 +84,8 @@ void SoundInput::Captured(void* self, std::uint8_t* stream, int length) {
     if (!input.origin_) {
         // This period was heard over the time before it came, and the device's own buffer
         // of about one period before that.
-        const double heard = static_cast<double>(count + static_cast<std::size_t>(input.period_)) /
-                             input.rate_;
+        const double heard =
+            static_cast<double>(count + static_cast<std::size_t>(input.period_)) / input.rate_;
         input.origin_ = now - std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                   std::chrono::duration<double>(heard));
     }

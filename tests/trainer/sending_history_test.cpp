@@ -215,11 +215,11 @@ TEST(SendingHistoryFile, EveryKeyIsNamedAndReadBack) {
 
     test::ScratchFolder scratch("kelvo-sending");
     const std::string path = (scratch.path() / "sending.tsv").string();
-    test::WriteFileText(
-        path, "time\tmode\tsource\tkey\tlayout\ttarget\tdecoded\taccuracy\twpm\tdash/dot"
-              "\telement gap\tcharacter gap\tword gap\ttiming spread\n"
-              "2026-12-16T01:30:00Z\tfree\t\tstraight\tLat\t\tCQ CQ DE *[........]\t"
-              "\t18.5\t2.7\t1.1\t2.4\t6.2\t14.3\n");
+    test::WriteFileText(path,
+                        "time\tmode\tsource\tkey\tlayout\ttarget\tdecoded\taccuracy\twpm\tdash/dot"
+                        "\telement gap\tcharacter gap\tword gap\ttiming spread\n"
+                        "2026-12-16T01:30:00Z\tfree\t\tstraight\tLat\t\tCQ CQ DE *[........]\t"
+                        "\t18.5\t2.7\t1.1\t2.4\t6.2\t14.3\n");
     AppendSendingRecord(path, [] {
         SendingRecord r = Free();
         r.key = SendingKey::Sound;

@@ -535,9 +535,9 @@ private slots:
         QVERIFY2(!s->KeyArea->isVisible(), "the mouse key gives way to the input's box");
         QVERIFY(!s->SerialBox->isVisible());
         QVERIFY(!s->SEWpm->isEnabled() && !s->CBReverse->isEnabled());
-        for (QWidget* c : std::initializer_list<QWidget*>{box->CBSoundInput, box->BSoundRefresh,
-                                                          box->PBLevel, box->BSayLevel,
-                                                          box->LHeard, box->LSoundState}) {
+        for (QWidget* c :
+             std::initializer_list<QWidget*>{box->CBSoundInput, box->BSoundRefresh, box->PBLevel,
+                                             box->BSayLevel, box->LHeard, box->LSoundState}) {
             QVERIFY2(c->isVisible(), qPrintable(c->objectName()));
             QVERIFY2(!c->accessibleName().isEmpty(), qPrintable(c->objectName()));
         }
@@ -556,16 +556,17 @@ private slots:
         const std::vector<float> heard =
             test::KeyedSound(keyed, keyed.back().at + 2s, {48000, 700, 0.3f, 10.0, 3});
         sound->push(heard);
-        QTRY_COMPARE_WITH_TIMEOUT(s->EDecoded->toPlainText().trimmed(), QStringLiteral("PARIS"), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(s->EDecoded->toPlainText().trimmed(), QStringLiteral("PARIS"),
+                                  20000);
         QCOMPARE(s->session().keying().size(), keyed.size());
         for (std::size_t i = 0; i < keyed.size(); ++i) {
             const KeyTime off = s->session().keying()[i].at - (from + keyed[i].at);
-            QVERIFY2(std::chrono::abs(off) <= 5ms, qPrintable(QStringLiteral("edge %1 off by %2 us")
-                                                                  .arg(i)
-                                                                  .arg(off.count())));
+            QVERIFY2(std::chrono::abs(off) <= 5ms,
+                     qPrintable(QStringLiteral("edge %1 off by %2 us").arg(i).arg(off.count())));
         }
         // The meter and the tone heard follow a few times a second.
-        QTRY_VERIFY2(box->PBLevel->value() > -20, qPrintable(QString::number(box->PBLevel->value())));
+        QTRY_VERIFY2(box->PBLevel->value() > -20,
+                     qPrintable(QString::number(box->PBLevel->value())));
         QTRY_VERIFY2(box->LHeard->text().contains(QStringLiteral("700 Hz")),
                      qPrintable(box->LHeard->text()));
         QVERIFY(box->levelInWords().startsWith(QStringLiteral("Input level: ")));
@@ -589,7 +590,8 @@ private slots:
         // The input going away says so, and stops listening.
         {
             const std::lock_guard lock(sound->mutex);
-            sound->failure = "The sound input went away: plug it in again, or choose another input.";
+            sound->failure =
+                "The sound input went away: plug it in again, or choose another input.";
         }
         QTRY_COMPARE(box->LSoundState->text(),
                      QStringLiteral("The sound input went away: plug it in again, or choose "

@@ -112,17 +112,17 @@ TEST_P(SoundKeyingCases, MarksBecomeTheSessionsKeyAtTheirTimes) {
     EXPECT_NEAR(figures.characterGaps.mean, 3.0, c.figures * 3);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sound, SoundKeyingCases,
-    ::testing::Values(
-        // Clean, every edge to 1 ms and the figures to 1 %; in noise 10 dB under the tone
-        // every edge to 3 ms and the figures to 3 %.
-        Case{"CleanInCapturePeriods", U"PARIS", 15, std::nullopt, 512, 1ms, 0.01},
-        Case{"TenDbInCapturePeriods", U"PARIS", 15, 10.0, 512, 3ms, 0.03},
-        Case{"TenDbTwoWordsFaster", U"CQ TEST", 22, 10.0, 480, 3ms, 0.03},
-        Case{"TenDbOneLargePiece", U"PARIS", 15, 10.0, 48000, 3ms, 0.03},
-        Case{"TenDbSlow", U"KELVO", 10, 10.0, 256, 3ms, 0.03}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Sound, SoundKeyingCases,
+                         ::testing::Values(
+                             // Clean, every edge to 1 ms and the figures to 1 %; in noise 10 dB
+                             // under the tone every edge to 3 ms and the figures to 3 %.
+                             Case{"CleanInCapturePeriods", U"PARIS", 15, std::nullopt, 512, 1ms,
+                                  0.01},
+                             Case{"TenDbInCapturePeriods", U"PARIS", 15, 10.0, 512, 3ms, 0.03},
+                             Case{"TenDbTwoWordsFaster", U"CQ TEST", 22, 10.0, 480, 3ms, 0.03},
+                             Case{"TenDbOneLargePiece", U"PARIS", 15, 10.0, 48000, 3ms, 0.03},
+                             Case{"TenDbSlow", U"KELVO", 10, 10.0, 256, 3ms, 0.03}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A tone heard a second time after a check starts afresh at the pitch heard, on the
 // timeline the first listening left: no second search for the pitch delays it.

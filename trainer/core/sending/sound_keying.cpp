@@ -115,7 +115,8 @@ void SoundKeying::Feed(std::span<const float> samples, KeyingSession& session) {
     // end as the sound allows, even from a piece that holds the next mark too.
     const auto piece = static_cast<std::size_t>(std::max(1, rate_ / 100));
     for (std::size_t at = 0; at < samples.size(); at += piece) {
-        const std::span<const float> part = samples.subspan(at, std::min(piece, samples.size() - at));
+        const std::span<const float> part =
+            samples.subspan(at, std::min(piece, samples.size() - at));
         for (std::size_t i = 0; i < part.size(); ++i)
             recent_[static_cast<std::size_t>((fed_ + static_cast<std::int64_t>(i)) %
                                              static_cast<std::int64_t>(recent_.size()))] = part[i];
@@ -184,7 +185,8 @@ decoding::SoundMark SoundKeying::Refined(const decoding::SoundMark& mark) const 
     const std::complex<double> turn = std::polar(1.0, -2 * std::numbers::pi * *pitch / rate);
     std::complex<double> phasor = 1;
     for (std::size_t i = 0; i < n; ++i) {
-        const float x = recent_[static_cast<std::size_t>((from + static_cast<std::int64_t>(i)) % kept)];
+        const float x =
+            recent_[static_cast<std::size_t>((from + static_cast<std::int64_t>(i)) % kept)];
         sums[i + 1] = sums[i] + phasor * static_cast<double>(x);
         phasor *= turn;
     }
@@ -192,7 +194,9 @@ decoding::SoundMark SoundKeying::Refined(const decoding::SoundMark& mark) const 
     std::vector<double> level(n, 0.0);
     for (std::size_t i = half; i + (static_cast<std::size_t>(average) - half) <= n; ++i)
         level[i] = std::abs(sums[i + static_cast<std::size_t>(average) - half] - sums[i - half]);
-    auto index = [&](double sample) { return static_cast<std::ptrdiff_t>(std::llround(sample)) - from; };
+    auto index = [&](double sample) {
+        return static_cast<std::ptrdiff_t>(std::llround(sample)) - from;
+    };
     // The mark's level: the median inside it, clear of its rise and fall.
     std::ptrdiff_t inFrom = index(start + rise + static_cast<double>(average));
     std::ptrdiff_t inTo = index(end - rise - static_cast<double>(average));
@@ -203,19 +207,23 @@ decoding::SoundMark SoundKeying::Refined(const decoding::SoundMark& mark) const 
     std::vector<double> inside(level.begin() + inFrom, level.begin() + inTo);
     if (inside.empty())
         return mark;
-    std::nth_element(inside.begin(), inside.begin() + static_cast<std::ptrdiff_t>(inside.size() / 2),
-                     inside.end());
+    std::nth_element(inside.begin(),
+                     inside.begin() + static_cast<std::ptrdiff_t>(inside.size() / 2), inside.end());
     const double mid = inside[inside.size() / 2] / 2;
     // The pass of half that level nearest the decoder's half-way point of the edge.
     auto pass = [&](double near, bool rising) -> std::optional<double> {
         std::optional<double> best;
         const std::ptrdiff_t c = index(near);
-        for (std::ptrdiff_t i = std::max<std::ptrdiff_t>(c - search, static_cast<std::ptrdiff_t>(half) + 1);
-             i <= std::min<std::ptrdiff_t>(c + search, static_cast<std::ptrdiff_t>(n) - average); ++i) {
-            const double a = level[static_cast<std::size_t>(i - 1)], b = level[static_cast<std::size_t>(i)];
+        for (std::ptrdiff_t i =
+                 std::max<std::ptrdiff_t>(c - search, static_cast<std::ptrdiff_t>(half) + 1);
+             i <= std::min<std::ptrdiff_t>(c + search, static_cast<std::ptrdiff_t>(n) - average);
+             ++i) {
+            const double a = level[static_cast<std::size_t>(i - 1)],
+                         b = level[static_cast<std::size_t>(i)];
             if (rising ? (a < mid && b >= mid) : (a >= mid && b < mid)) {
                 const double at = static_cast<double>(i - 1) + (mid - a) / (b - a);
-                if (!best || std::abs(at - static_cast<double>(c)) < std::abs(*best - static_cast<double>(c)))
+                if (!best || std::abs(at - static_cast<double>(c)) <
+                                 std::abs(*best - static_cast<double>(c)))
                     best = at;
             }
         }

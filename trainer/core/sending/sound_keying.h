@@ -27,12 +27,12 @@ namespace kelvo {
 // mark's, less half a shaped element's rise (as the decoder counts an element's length);
 // the decoder's own edges, from a filter a dot long, stray by a millisecond or more in
 // noise, which is a few percent of a dot. Each mark goes to the session as a press at its
-// start and a release at its end once it is certain: the decoder holds the last mark back while a mark close after it could still
-// join it, so a mark is handed on when the next one is heard, or when the sound since its
-// end has been long enough that none can join it any more. The session's clock is moved on
-// only as far as the sound has been heard whole (HeardUntil), never past a mark still
-// sounding, so the text shows no character closed too early. The level and the silence
-// of the input are measured on the way.
+// start and a release at its end once it is certain: the decoder holds the last mark back
+// while a mark close after it could still join it, so a mark is handed on when the next one
+// is heard, or when the sound since its end has been long enough that none can join it any
+// more. The session's clock is moved on only as far as the sound has been heard whole
+// (HeardUntil), never past a mark still sounding, so the text shows no character closed too
+// early. The level and the silence of the input are measured on the way.
 class SoundKeying {
 public:
     // The pitch, when one is known (heard before): none is looked for.
@@ -82,20 +82,20 @@ private:
     Layout layout_;
     KeyTime origin_;
     std::optional<double> pitch_;
-    std::vector<float> waiting_;       // the last seconds, before a tone was heard
-    std::int64_t nextLook_ = 0;        // when to look for a tone again (samples fed)
+    std::vector<float> waiting_; // the last seconds, before a tone was heard
+    std::int64_t nextLook_ = 0;  // when to look for a tone again (samples fed)
     std::optional<decoding::SoundDecoder> decoder_;
-    std::int64_t decoderFrom_ = 0;     // the sample the decoder's first is
+    std::int64_t decoderFrom_ = 0; // the sample the decoder's first is
     std::int64_t fed_ = 0;
-    std::size_t taken_ = 0;            // the decoder's marks handed on
-    double handedEnd_ = -1;            // the end of the last mark handed on, in seconds
-    double refinedEnd_ = -1;           // the same, as refined
-    std::vector<float> recent_;        // a ring of the last kRecentSeconds of sound
+    std::size_t taken_ = 0;     // the decoder's marks handed on
+    double handedEnd_ = -1;     // the end of the last mark handed on, in seconds
+    double refinedEnd_ = -1;    // the same, as refined
+    std::vector<float> recent_; // a ring of the last kRecentSeconds of sound
     static constexpr double kRecentSeconds = 10;
     double longestDot_ = 0;            // the longest dot the decoder has heard
     std::optional<double> heardUntil_; // in the decoder's seconds
     float peak_ = 0;
-    std::int64_t quietSince_ = 0;      // the sample after the last one above the silent level
+    std::int64_t quietSince_ = 0; // the sample after the last one above the silent level
     KeyTime ignoreUntil_{KeyTime::min()};
     bool finished_ = false;
 };

@@ -468,15 +468,16 @@ void TFSending::soundRestart() {
     }
     const std::string input = SoundBox->input();
     try {
-        soundInput_ = soundCaptures_ ? soundCaptures_(input)
-                                     : std::make_unique<audio::SoundInput>(input);
+        soundInput_ =
+            soundCaptures_ ? soundCaptures_(input) : std::make_unique<audio::SoundInput>(input);
     } catch (const std::exception& e) {
         SoundBox->showState(QString::fromStdString(e.what()));
         return;
     }
     soundListening_ =
         QStringLiteral("Listening to %1: key with your own key; kelvo sounds no tone of its own.")
-            .arg(input.empty() ? QStringLiteral("the default input") : QString::fromStdString(input));
+            .arg(input.empty() ? QStringLiteral("the default input")
+                               : QString::fromStdString(input));
     SoundBox->showState(soundListening_);
     soundPoll_->start();
 }
@@ -491,8 +492,8 @@ void TFSending::soundTake() {
         if (!origin)
             return;
         // Sample n was heard at the origin plus n samples' time, on the keying clock.
-        const KeyTime at = soundNext_ ? *soundNext_
-                                      : std::chrono::duration_cast<KeyTime>(*origin - start_);
+        const KeyTime at =
+            soundNext_ ? *soundNext_ : std::chrono::duration_cast<KeyTime>(*origin - start_);
         soundKeying_.emplace(soundInput_->sampleRate(), session_->options().layout, at,
                              soundPitch_);
         soundNext_.reset();

@@ -162,14 +162,14 @@ private:
     SoundCaptures soundCaptures_;
     std::unique_ptr<audio::SoundCapture> soundInput_;
     std::optional<SoundKeying> soundKeying_;
-    std::optional<KeyTime> soundNext_;     // after a check: where the next listening begins
-    std::optional<double> soundPitch_;     // the pitch heard before a check, kept
+    std::optional<KeyTime> soundNext_;      // after a check: where the next listening begins
+    std::optional<double> soundPitch_;      // the pitch heard before a check, kept
     std::optional<KeyTime> soundDeafUntil_; // echo: the item sounds until then
     std::vector<float> soundSamples_;
-    QTimer* soundPoll_;                    // takes the captured sound
+    QTimer* soundPoll_; // takes the captured sound
     int soundTakes_ = 0;
     bool soundFresh_ = false; // sound came since the meter was last shown
-    QString soundListening_;               // the state shown while the input is heard
+    QString soundListening_;  // the state shown while the input is heard
     std::optional<std::uint32_t> nextSeed_;
     bool filtering_ = false; // keying keys are taken from the whole application
     bool checked_ = false;

@@ -34,7 +34,8 @@ SoundKeyBox::SoundKeyBox(QWidget* parent) : QWidget(parent) {
     CBSoundInput->setMinimumContentsLength(20);
     CBSoundInput->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     BSoundRefresh = Named(new QPushButton(QStringLiteral("Re&fresh"), this), "BSoundRefresh");
-    BSoundRefresh->setToolTip(QStringLiteral("Look again for the sound inputs, and open the input"));
+    BSoundRefresh->setToolTip(
+        QStringLiteral("Look again for the sound inputs, and open the input"));
     PBLevel = Named(new QProgressBar(this), "PBLevel");
     PBLevel->setRange(static_cast<int>(kFloorDb), 0);
     PBLevel->setValue(static_cast<int>(kFloorDb));
@@ -87,7 +88,8 @@ std::string SoundKeyBox::input() const {
 }
 
 void SoundKeyBox::setInputs(const std::vector<std::string>& names) {
-    const QString chosen = CBSoundInput->currentIndex() > 0 ? CBSoundInput->currentText() : QString();
+    const QString chosen =
+        CBSoundInput->currentIndex() > 0 ? CBSoundInput->currentText() : QString();
     CBSoundInput->clear();
     CBSoundInput->addItem(QStringLiteral("Default input"));
     for (const std::string& name : names)
