@@ -581,6 +581,15 @@ private slots:
         QVERIFY2(s->LTiming->text().contains(QStringLiteral("dash/dot ratio")),
                  qPrintable(s->LTiming->text()));
 
+        // The next text: listening goes on, and the same keying decodes again.
+        QTest::keyClick(s, Qt::Key_Return);
+        QVERIFY(!s->result());
+        QVERIFY(s->EDecoded->toPlainText().isEmpty());
+        sound->push(heard);
+        QTRY_COMPARE_WITH_TIMEOUT(s->EDecoded->toPlainText().trimmed(), QStringLiteral("PARIS"),
+                                  20000);
+        QCOMPARE(s->session().keying().size(), keyed.size());
+
         // Three seconds of nothing at all: the input is silent, and says what to check.
         sound->push(std::vector<float>(3 * 48000 + 4800, 0.0f));
         QTRY_COMPARE_WITH_TIMEOUT(box->LSoundState->text(),
@@ -602,7 +611,7 @@ private slots:
         QVERIFY(!box->isVisible());
         QVERIFY(s->KeyArea->isVisible());
         QTest::keyPress(s, Qt::Key_Space);
-        QCOMPARE(s->session().keying().size(), std::size_t{1});
+        QCOMPARE(s->session().keying().size(), keyed.size() + 1);
         QTest::keyRelease(s, Qt::Key_Space);
     }
 };

@@ -494,8 +494,9 @@ void TFSending::soundTake() {
         // Sample n was heard at the origin plus n samples' time, on the keying clock.
         const KeyTime at =
             soundNext_ ? *soundNext_ : std::chrono::duration_cast<KeyTime>(*origin - start_);
-        soundKeying_.emplace(soundInput_->sampleRate(), session_->options().layout, at,
-                             soundPitch_);
+        // The pitch is found again each time: the learner may have changed it, and a tone
+        // is found as soon as it stands out of the last seconds.
+        soundKeying_.emplace(soundInput_->sampleRate(), session_->options().layout, at);
         soundNext_.reset();
     }
     if (soundDeafUntil_)
@@ -525,7 +526,7 @@ void TFSending::soundTake() {
 }
 
 // A check ends the keying: what was heard up to now counts, and listening goes on afresh
-// for the next text, at the pitch heard.
+// for the next text.
 void TFSending::soundFinish() {
     if (!soundInput_)
         return;
@@ -534,7 +535,6 @@ void TFSending::soundFinish() {
         return;
     soundKeying_->Finish(*session_);
     soundNext_ = soundKeying_->End();
-    soundPitch_ = soundKeying_->pitchHz();
     soundKeying_.reset();
 }
 

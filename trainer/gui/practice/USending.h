@@ -163,7 +163,6 @@ private:
     std::unique_ptr<audio::SoundCapture> soundInput_;
     std::optional<SoundKeying> soundKeying_;
     std::optional<KeyTime> soundNext_;      // after a check: where the next listening begins
-    std::optional<double> soundPitch_;      // the pitch heard before a check, kept
     std::optional<KeyTime> soundDeafUntil_; // echo: the item sounds until then
     std::vector<float> soundSamples_;
     QTimer* soundPoll_; // takes the captured sound
