@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -78,12 +79,21 @@ void Run(double wpm, int words) {
     KeyingSession session({SendingKey::Sound, 20, false, Layout::Lat});
     SoundKeying listening(kRate, Layout::Lat, KeyTime{0});
     std::vector<double> shownAt;
+    // Marks handed on with a start before the clock the session was already moved to: the
+    // text may have shown a character closed too early meanwhile.
+    int late = 0;
+    std::size_t edges = 0;
+    std::optional<KeyTime> clock;
     const double cpuBefore = ThreadSeconds();
     for (std::size_t at = 0; at < sound.size(); at += kPeriod) {
         const std::size_t n = std::min(kPeriod, sound.size() - at);
         listening.Feed(std::span(sound).subspan(at, n), session);
-        if (const auto until = listening.HeardUntil())
+        for (; edges < session.keying().size(); ++edges)
+            late += session.keying()[edges].down && clock && session.keying()[edges].at < *clock;
+        if (const auto until = listening.HeardUntil()) {
             session.AdvanceTo(*until);
+            clock = until;
+        }
         const double now = static_cast<double>(at + n) / kRate;
         for (std::size_t shown = Letters(session.Text()); shownAt.size() < shown;)
             shownAt.push_back(now);
@@ -105,9 +115,10 @@ void Run(double wpm, int words) {
             shown += c < 128 ? static_cast<char>(c) : '?';
         std::fprintf(stderr, "%.0f WPM decoded as: %s\n", wpm, shown.c_str());
     }
-    std::printf("| %.0f WPM (dot %.0f ms), %zu characters, decoded %s | %.0f / %.0f / %.0f ms | "
+    std::printf("| %.0f WPM (dot %.0f ms), %zu characters, decoded %s, %d marks late | %.0f / %.0f "
+                "/ %.0f ms | "
                 "%.0f / %.0f / %.0f ms | %.0f ms | %.2f %% |\n",
-                wpm, 1200 / wpm, characters.size(), right ? "right" : "WRONG",
+                wpm, 1200 / wpm, characters.size(), right ? "right" : "WRONG", late,
                 Percentile(fromEnd, 0.5), Percentile(fromEnd, 0.9), Percentile(fromEnd, 1.0),
                 Percentile(fromStart, 0.5), Percentile(fromStart, 0.9), Percentile(fromStart, 1.0),
                 shownAt.empty() ? 0.0 : 1000 * (shownAt[0] - characters[0].second),

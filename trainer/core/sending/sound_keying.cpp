@@ -13,9 +13,12 @@ namespace kelvo {
 
 namespace {
 
-// A mark starting this many filter lengths after the held one ends is heard sounding by
-// then (its rise takes about one length), so none that could join the held mark is left.
-constexpr double kFinalLengths = 2;
+// A mark is heard sounding within about one filter length of its start (the filter's sum
+// passes the mark level's upper threshold at six tenths of it). So a mark that could join
+// the held one (starting within 0.4 lengths of its end) sounds by 1.4 lengths after that
+// end, and one that sounds by then at the latest started this long before.
+constexpr double kFinalLengths = 1.6;
+constexpr double kRiseLengths = 1.3;
 // The decoder's filter follows the dot it hears only when it is this far off.
 constexpr double kFilterTolerance = 1.15;
 constexpr double kLongestFilterSeconds = 0.25;
@@ -274,7 +277,7 @@ void SoundKeying::TakeMarks(KeyingSession& session) {
     // otherwise close the character before it.
     if (handedEnd_ < 0 || sounding)
         return;
-    double until = Heard() - kFinalLengths * FilterSeconds();
+    double until = Heard() - kRiseLengths * FilterSeconds();
     if (held && held->start >= handedEnd_)
         until = std::min(until, held->start);
     until -= kSearchSeconds; // a refined start may lie that much before the decoder's
