@@ -12,6 +12,7 @@
 #                                                  KELVO_RANDOM_SEED replays a run)
 #   kelvo_e2e.sh sending KELVO CHECK SCRATCH_PARENT  ("PARIS" keyed on the Space bar)
 #   kelvo_e2e.sh paddles KELVO CHECK SCRATCH_PARENT  (Left and Right Ctrl as iambic paddles)
+#   kelvo_e2e.sh soundkey KELVO CHECK SCRATCH_PARENT ("PARIS" heard through the sound input)
 #   kelvo_e2e.sh setup PAYLOAD_FOLDER CHECK SCRATCH_PARENT
 #   kelvo_e2e.sh package KELVO_DEB|/ CHECK SCRATCH_PARENT
 # The package run unpacks the Debian package into a scratch root, or with / takes the
@@ -25,8 +26,8 @@ mode=${1:-}
 subject=${2:-}
 check=${3:-}
 scratch_parent=${4:-}
-if [[ ! $mode =~ ^(trainer|practice|band|ladder|drill|unsaved|stop|random|sending|paddles|setup|package)$ || -z $subject || -z $check || -z $scratch_parent ]]; then
-    echo "usage: $0 trainer|practice|band|drill|unsaved|stop|random|sending|paddles|setup|package KELVO|PAYLOAD_FOLDER|KELVO_DEB CHECK SCRATCH_PARENT" >&2
+if [[ ! $mode =~ ^(trainer|practice|band|ladder|drill|unsaved|stop|random|sending|paddles|soundkey|setup|package)$ || -z $subject || -z $check || -z $scratch_parent ]]; then
+    echo "usage: $0 trainer|practice|band|ladder|drill|unsaved|stop|random|sending|paddles|soundkey|setup|package KELVO|PAYLOAD_FOLDER|KELVO_DEB CHECK SCRATCH_PARENT" >&2
     exit 2
 fi
 
@@ -48,7 +49,7 @@ fail_early() {
 for tool in Xvfb xdotool import; do
     command -v "$tool" >/dev/null || skip "$tool is not installed"
 done
-if [[ $mode == random || $mode == sending || $mode == paddles ]]; then
+if [[ $mode == random || $mode == sending || $mode == paddles || $mode == soundkey ]]; then
     for tool in python3 xclip; do
         command -v "$tool" >/dev/null || skip "$tool is not installed"
     done
@@ -822,6 +823,64 @@ run_paddles() {
     exit_trainer "$trainer_window" "$pid"
 }
 
+# Within 3 % of the keyed figure, and of the one decimal the history keeps it to.
+#   near VALUE WANTED
+near() {
+    awk -v v="$1" -v w="$2" 'BEGIN { d = v - w; if (d < 0) d = -d; exit !(d <= 0.03 * w + 0.05) }'
+}
+
+# A key of the learner's own heard through the sound input: SDL's disk driver captures a
+# recording of an oscillator keying "PARIS" at 15 WPM in noise 10 dB under the tone
+# (keyed_sound.py), paced as a device would deliver it. The key is chosen with the
+# keyboard, free keying; the decoded text is read through the clipboard (Tab to it, Ctrl+A,
+# Ctrl+C) until it shows PARIS; Return checks. The history must hold PARIS keyed with
+# "sound", with the recording's speed, dash/dot ratio and gaps; kelvo sounds nothing.
+run_soundkey() {
+    local kelvo=$1 recording=$scratch/soundkey.raw input=$scratch/keyed-input.raw pid
+    local history=$XDG_DATA_HOME/kelvo/sending.tsv figures
+    figures=$(python3 "$(dirname "${BASH_SOURCE[0]}")/keyed_sound.py" "$input") ||
+        fail "the keyed sound was not made"
+    # One period, then a pause of 11 ms: a little slower than real time, as a device may be.
+    export SDL_DISKAUDIODELAY=11 SDL_DISKAUDIOFILEIN=$input
+    start_trainer "$kelvo" "$recording"
+    pid=$program_pid
+    open_sending_practice "$trainer_window" "$pid"
+    # Free keying (the exercise box's first item); the key box's fifth item, which opens
+    # the input and starts the capture; then Tab past the input's controls to the text.
+    xdotool key --delay 80 alt+e Home alt+k Home Down Down Down Down
+    xdotool key --delay 80 Tab Tab Tab Tab
+    local decoded="" started=$SECONDS
+    while ((SECONDS - started < 60)); do
+        xdotool key --delay 40 ctrl+a ctrl+c
+        decoded=$(timeout 5 xclip -o -selection clipboard 2>/dev/null | tr -d '[:space:]')
+        [[ $decoded == PARIS ]] && break
+        kill -0 "$pid" 2>/dev/null || fail "the trainer ended: $(cat "$scratch/kelvo.log")"
+        sleep 0.3
+    done
+    echo "decoded as heard: '$decoded' after $((SECONDS - started)) s"
+    [[ $decoded == PARIS ]] || fail "the decoded text did not show PARIS"
+    xdotool key Return
+    for _ in $(seq 100); do
+        [[ -n $(tail -n1 "$history" 2>/dev/null | cut -f7) ]] && break
+        sleep 0.1
+    done
+    local record
+    record=$(tail -n1 "$history" 2>/dev/null)
+    echo "sending record: $record"
+    [[ $(cut -f7 <<<"$record") == PARIS ]] || fail "the history does not hold PARIS"
+    [[ $(cut -f4 <<<"$record") == sound ]] || fail "the history's key is not \"sound\""
+    local wanted got names=(WPM dash/dot "element gap" "character gap") i
+    read -ra wanted <<<"$figures"
+    IFS=$'\t' read -ra got <<<"$(cut -f9-12 <<<"$record")"
+    for i in 0 1 2 3; do
+        echo "${names[i]}: ${got[i]:-none}, keyed ${wanted[i]}"
+        near "${got[i]:-0}" "${wanted[i]}" || fail "${names[i]} is off the recording's"
+    done
+    exit_trainer "$trainer_window" "$pid"
+    # No sidetone: the playback recording holds nothing but silence.
+    [[ -z $(tr -d '\0' <"$recording" | head -c1) ]] || fail "kelvo sounded a tone of its own"
+}
+
 # --- setup, and the trainer it installs -------------------------------------------------
 
 # A key's value in a desktop entry, its string escapes (\s \n \t \r \\) undone.
@@ -976,6 +1035,7 @@ stop) run_stop "$subject" ;;
 random) run_random "$subject" ;;
 sending) run_sending "$subject" ;;
 paddles) run_paddles "$subject" ;;
+soundkey) run_soundkey "$subject" ;;
 setup) run_setup ;;
 package) run_package ;;
 esac

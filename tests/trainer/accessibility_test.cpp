@@ -8,12 +8,14 @@
 #include "gui/practice/practice_chart.h"
 #include "gui/practice/serial_key_box.h"
 #include "gui/practice/snr_spin_box.h"
+#include "gui/practice/sound_key_box.h"
 #include "gui/practice/UCallsigns.h"
 #include "gui/practice/UPractice.h"
 #include "gui/practice/USending.h"
 #include "gui/quon.h"
 
 #include "audio/recording_sink.h"
+#include "audio/sound_input.h"
 #include "ui/announcer.h"
 #include "ui/message_box.h"
 
@@ -27,6 +29,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -38,6 +41,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <stdexcept>
 
 using namespace kelvo;
 
@@ -325,6 +329,40 @@ private slots:
         QCOMPARE(s->SerialBox->CBDashLine->accessibleName(),
                  QStringLiteral("Line of the dash paddle"));
         QCOMPARE(NameOf(s->SerialBox->LWiring), QStringLiteral("Wiring"));
+    }
+
+    // The key heard through the sound input: its box's controls are named, and "Say the
+    // level" speaks the level with what is heard and what the input says.
+    void sendingPracticeNamesTheSoundKeysControlsAndSaysTheLevel() {
+        makeWindow();
+        w->MPSend->trigger();
+        TFSending* s = w->sendingWindow();
+        QVERIFY(s && QTest::qWaitForWindowExposed(s));
+        // No real input is opened by a test: this one cannot be.
+        s->setSoundCapture([](const std::string&) -> std::unique_ptr<audio::SoundCapture> {
+            throw std::runtime_error("The sound input could not be opened: none here.");
+        });
+        s->CBKey->setCurrentIndex(
+            s->CBKey->findText(QStringLiteral("Sound input (microphone or line in)")));
+        SoundKeyBox* box = s->SoundBox;
+        QVERIFY(box->isVisible());
+        QStringList unnamed;
+        CollectUnnamed(Iface(s), unnamed);
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral(", "))));
+        QCOMPARE(box->CBSoundInput->accessibleName(), QStringLiteral("Sound input"));
+        QCOMPARE(NameOf(box->BSoundRefresh), QStringLiteral("Refresh the sound inputs"));
+        QCOMPARE(NameOf(box->PBLevel), QStringLiteral("Input level"));
+        QCOMPARE(NameOf(box->BSayLevel), QStringLiteral("Say the level"));
+        QCOMPARE(NameOf(box->LSoundState), QStringLiteral("Sound input state"));
+        QCOMPARE(box->LSoundState->text(),
+                 QStringLiteral("The sound input could not be opened: none here."));
+        box->showLevel(-23.4);
+        QTest::mouseClick(box->BSayLevel, Qt::LeftButton);
+        QCOMPARE(ui::Announcer::of(s).lastText(),
+                 QStringLiteral("Input level: -23 dB. Tone: listening for your key's tone. "
+                                "The sound input could not be opened: none here."));
+        box->showLevel(-90);
+        QVERIFY(box->levelInWords().startsWith(QStringLiteral("Input level: below -60 dB.")));
     }
 
     void callsignDrillNamesEveryControlInASensibleTabOrder() {

@@ -5,6 +5,7 @@
 #include "sending/keying.h"
 
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <random>
 #include <string>
@@ -38,5 +39,18 @@ std::vector<KeyedElement> KeyText(std::u32string_view text, Layout layout, const
 // The characters of the text the layout can send, read back as the layout reads their
 // signs, blanks kept.
 std::u32string ReadBack(std::u32string_view text, Layout layout);
+
+// A key's tone as a sound input hears it: each mark of the keying rises and falls over 5 ms
+// inside its length (its half-way points 2.5 ms inside), and white noise, when asked for,
+// makes the S/N in 2500 Hz, as the band's S/N is given. Sample n lies at n / rate from
+// the keying's zero; the sound lasts until `end`.
+struct ToneSound {
+    int rate = 48000;
+    double pitchHz = 700;
+    float amplitude = 0.4f;
+    std::optional<double> snrDb;
+    std::uint32_t seed = 7;
+};
+std::vector<float> KeyedSound(const Keying& keying, KeyTime end, const ToneSound& tone);
 
 } // namespace kelvo::test

@@ -190,3 +190,44 @@ TEST(SendingHistoryFile, TheFiguresOfAnAnalysisGoIntoTheRecord) {
     EXPECT_EQ(r.wordGap, 7.5);
     EXPECT_EQ(r.timingSpread, 11);
 }
+
+// Each key by its name in the key column, the sound input's as "sound"; files written
+// before that key existed read as they did.
+TEST(SendingHistoryFile, EveryKeyIsNamedAndReadBack) {
+    const struct {
+        SendingKey key;
+        const char* name;
+    } keys[] = {{SendingKey::Straight, "straight"},
+                {SendingKey::IambicA, "iambic A"},
+                {SendingKey::IambicB, "iambic B"},
+                {SendingKey::Sound, "sound"}};
+    for (const auto& k : keys) {
+        SendingRecord r = Text();
+        r.decoded = U"ОСКРМ ОСК РМ";
+        r.key = k.key;
+        const std::string line = FormatSendingRecord(r);
+        EXPECT_NE(line.find(std::string("\t") + k.name + "\tRus\t"), std::string::npos) << line;
+        EXPECT_EQ(ParseSendingRecord(line), r) << line;
+        EXPECT_EQ(ParseSendingKey(k.name), k.key);
+    }
+    EXPECT_FALSE(ParseSendingKey("Sound"));
+    EXPECT_FALSE(ParseSendingKey("microphone"));
+
+    test::ScratchFolder scratch("kelvo-sending");
+    const std::string path = (scratch.path() / "sending.tsv").string();
+    test::WriteFileText(path,
+                        "time\tmode\tsource\tkey\tlayout\ttarget\tdecoded\taccuracy\twpm\tdash/dot"
+                        "\telement gap\tcharacter gap\tword gap\ttiming spread\n"
+                        "2026-12-16T01:30:00Z\tfree\t\tstraight\tLat\t\tCQ CQ DE *[........]\t"
+                        "\t18.5\t2.7\t1.1\t2.4\t6.2\t14.3\n");
+    AppendSendingRecord(path, [] {
+        SendingRecord r = Free();
+        r.key = SendingKey::Sound;
+        return r;
+    }());
+    const SendingHistory history = LoadSendingHistory(path);
+    ASSERT_EQ(history.records.size(), 2u) << test::ReadFileText(path);
+    EXPECT_EQ(history.records[0], Free());
+    EXPECT_EQ(history.records[1].key, SendingKey::Sound);
+    EXPECT_EQ(history.skipped, 0);
+}

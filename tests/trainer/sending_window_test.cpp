@@ -2,6 +2,7 @@
 // menu: keys held on the keyboard sound on a recording whose clock the test moves.
 #include "gui/practice/chart_table.h"
 #include "gui/practice/serial_key_box.h"
+#include "gui/practice/sound_key_box.h"
 #include "gui/practice/USending.h"
 #include "gui/quon.h"
 
@@ -11,6 +12,7 @@
 
 #include "audio/live_tone.h"
 #include "audio/recording_sink.h"
+#include "audio/sound_input.h"
 #include "audio/tone_shape.h"
 
 #include <QCheckBox>
@@ -18,6 +20,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -104,6 +107,39 @@ private:
 };
 
 constexpr ModemLineSet kCts = static_cast<unsigned>(ModemLine::Cts);
+
+// A sound input whose samples the test hands over, heard from a time of the keying clock.
+struct FakeSound {
+    std::mutex mutex;
+    std::vector<float> samples;
+    std::string failure;
+
+    void push(const std::vector<float>& more) {
+        const std::lock_guard lock(mutex);
+        samples.insert(samples.end(), more.begin(), more.end());
+    }
+};
+
+class FakeCapture : public audio::SoundCapture {
+public:
+    FakeCapture(std::shared_ptr<FakeSound> sound, TimePoint origin)
+        : sound_(std::move(sound)), origin_(origin) {}
+    void Take(std::vector<float>& out) override {
+        const std::lock_guard lock(sound_->mutex);
+        out.insert(out.end(), sound_->samples.begin(), sound_->samples.end());
+        sound_->samples.clear();
+    }
+    int sampleRate() const override { return 48000; }
+    std::optional<TimePoint> origin() const override { return origin_; }
+    std::string failure() override {
+        const std::lock_guard lock(sound_->mutex);
+        return sound_->failure;
+    }
+
+private:
+    std::shared_ptr<FakeSound> sound_;
+    TimePoint origin_;
+};
 
 } // namespace
 
@@ -463,6 +499,119 @@ private slots:
         s->CBKey->setCurrentIndex(0);
         QTest::keyPress(s, Qt::Key_Space);
         QCOMPARE(s->session().keying().size(), std::size_t{5});
+        QTest::keyRelease(s, Qt::Key_Space);
+    }
+
+    // A machine without any sound input: the box says so, and nothing is opened.
+    void noSoundInputSaysWhatToDo() {
+        s->SoundBox->setInputs({});
+        s->CBKey->setCurrentIndex(4);
+        QVERIFY(s->SoundBox->isVisible());
+        QCOMPARE(s->SoundBox->CBSoundInput->count(), 1);
+        QCOMPARE(s->SoundBox->LSoundState->text(),
+                 QStringLiteral("No sound input was found: plug in a microphone or choose "
+                                "another input, then press \"Refresh\"."));
+        QVERIFY(!s->soundKeying());
+    }
+
+    // The fifth key: a key of the learner's own heard through the sound input. The mouse's
+    // key gives way to the input's box, the keyboard does not key, kelvo sounds no tone
+    // while the tone heard decodes, and the check saves the run as keyed with "sound".
+    void aKeyHeardThroughTheSoundInputDecodesWithoutASidetone() {
+        auto sound = std::make_shared<FakeSound>();
+        std::vector<std::string> opened;
+        s->setSoundCapture([this, sound, &opened](const std::string& input) {
+            opened.push_back(input);
+            return std::make_unique<FakeCapture>(sound, s->serialOrigin() + clock);
+        });
+        SoundKeyBox* box = s->SoundBox;
+        QVERIFY(!box->isVisible());
+        QCOMPARE(s->CBKey->itemText(4), QStringLiteral("Sound input (microphone or line in)"));
+        s->CBExercise->setCurrentIndex(0); // free keying
+        s->CBKey->setCurrentIndex(4);
+        QVERIFY(s->soundKey());
+        QCOMPARE(s->keyingOptions().key, SendingKey::Sound);
+        QVERIFY(box->isVisible());
+        QVERIFY2(!s->KeyArea->isVisible(), "the mouse key gives way to the input's box");
+        QVERIFY(!s->SerialBox->isVisible());
+        QVERIFY(!s->SEWpm->isEnabled() && !s->CBReverse->isEnabled());
+        for (QWidget* c :
+             std::initializer_list<QWidget*>{box->CBSoundInput, box->BSoundRefresh, box->PBLevel,
+                                             box->BSayLevel, box->LHeard, box->LSoundState}) {
+            QVERIFY2(c->isVisible(), qPrintable(c->objectName()));
+            QVERIFY2(!c->accessibleName().isEmpty(), qPrintable(c->objectName()));
+        }
+        QCOMPARE(box->CBSoundInput->itemText(0), QStringLiteral("Default input"));
+        QCOMPARE(opened, std::vector<std::string>{""});
+        QVERIFY2(box->LSoundState->text().startsWith(QStringLiteral("Listening to the default")),
+                 qPrintable(box->LSoundState->text()));
+
+        QTest::keyPress(s, Qt::Key_Space); // the keyboard does not key now
+        QTest::keyRelease(s, Qt::Key_Space);
+        QVERIFY(s->session().keying().empty());
+
+        // "PARIS" at 15 WPM in noise 10 dB under the tone, a second and a half in.
+        const KeyTime from = clock;
+        const Keying keyed = KeyingOf(test::KeyText(U"PARIS", Layout::Lat, {DotOf(15)}), 1500ms);
+        const std::vector<float> heard =
+            test::KeyedSound(keyed, keyed.back().at + 2s, {48000, 700, 0.3f, 10.0, 3});
+        sound->push(heard);
+        QTRY_COMPARE_WITH_TIMEOUT(s->EDecoded->toPlainText().trimmed(), QStringLiteral("PARIS"),
+                                  20000);
+        QCOMPARE(s->session().keying().size(), keyed.size());
+        for (std::size_t i = 0; i < keyed.size(); ++i) {
+            const KeyTime off = s->session().keying()[i].at - (from + keyed[i].at);
+            QVERIFY2(std::chrono::abs(off) <= 5ms,
+                     qPrintable(QStringLiteral("edge %1 off by %2 us").arg(i).arg(off.count())));
+        }
+        // The meter and the tone heard follow a few times a second.
+        QTRY_VERIFY2(box->PBLevel->value() > -20,
+                     qPrintable(QString::number(box->PBLevel->value())));
+        QTRY_VERIFY2(box->LHeard->text().contains(QStringLiteral("700 Hz")),
+                     qPrintable(box->LHeard->text()));
+        QVERIFY(box->levelInWords().startsWith(QStringLiteral("Input level: ")));
+        play(500ms);
+        QVERIFY2(!s->tone(), "no sidetone joins the queue");
+        QVERIFY2(tones().empty(), "kelvo sounds nothing of its own");
+
+        QTest::keyClick(s, Qt::Key_Return);
+        QVERIFY(s->result());
+        const QByteArray history = ReadBytes(historyPath());
+        QVERIFY2(history.contains("\tfree\t\tsound\tLat\t\tPARIS\t"), history.constData());
+        QVERIFY2(s->LTiming->text().contains(QStringLiteral("dash/dot ratio")),
+                 qPrintable(s->LTiming->text()));
+
+        // The next text: listening goes on, and the same keying decodes again.
+        QTest::keyClick(s, Qt::Key_Return);
+        QVERIFY(!s->result());
+        QVERIFY(s->EDecoded->toPlainText().isEmpty());
+        sound->push(heard);
+        QTRY_COMPARE_WITH_TIMEOUT(s->EDecoded->toPlainText().trimmed(), QStringLiteral("PARIS"),
+                                  20000);
+        QCOMPARE(s->session().keying().size(), keyed.size());
+
+        // Three seconds of nothing at all: the input is silent, and says what to check.
+        sound->push(std::vector<float>(3 * 48000 + 4800, 0.0f));
+        QTRY_COMPARE_WITH_TIMEOUT(box->LSoundState->text(),
+                                  QStringLiteral("The input is silent: check the cable and the "
+                                                 "input's level in the system's sound settings."),
+                                  10000);
+        // The input going away says so, and stops listening.
+        {
+            const std::lock_guard lock(sound->mutex);
+            sound->failure =
+                "The sound input went away: plug it in again, or choose another input.";
+        }
+        QTRY_COMPARE(box->LSoundState->text(),
+                     QStringLiteral("The sound input went away: plug it in again, or choose "
+                                    "another input."));
+
+        // Back to the Space bar: the box hides, the key area shows, the keyboard keys.
+        s->CBKey->setCurrentIndex(0);
+        QVERIFY(!box->isVisible());
+        QVERIFY(s->KeyArea->isVisible());
+        QTest::keyPress(s, Qt::Key_Space);
+        QCOMPARE(s->session().keying().size(), keyed.size() + 1);
         QTest::keyRelease(s, Qt::Key_Space);
     }
 };

@@ -59,6 +59,11 @@ public:
     std::optional<double> dotSeconds() const;
     // The marks heard, in time order (those handed on so far).
     const std::vector<SoundMark>& marks() const { return marks_; }
+    // The last mark heard, held back while a mark soon after it could still join it, and
+    // whether a mark sounds now: a live listener hands the held mark on once no later
+    // mark can join it, and keeps its clock behind a mark that sounds.
+    const std::optional<SoundMark>& heldMark() const { return held_; }
+    bool sounding() const { return down_; }
     const MorseDecoder& decoder() const { return decoder_; }
 
     static constexpr double kPitchSeconds = 3;

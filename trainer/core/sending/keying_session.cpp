@@ -67,8 +67,8 @@ void KeyingSession::PaddleUp(Paddle paddle, KeyTime at) {
 }
 
 void KeyingSession::ReleaseAll(KeyTime at) {
-    for (StraightInput input :
-         {StraightInput::Keyboard, StraightInput::Mouse, StraightInput::Serial})
+    for (StraightInput input : {StraightInput::Keyboard, StraightInput::Mouse,
+                                StraightInput::Serial, StraightInput::Sound})
         StraightUp(input, at);
     for (Paddle paddle : {Paddle::Left, Paddle::Right})
         PaddleUp(paddle, at);

@@ -7,14 +7,17 @@
 #include "sending/morse_decoder.h"
 #include "sending/sending_history.h"
 
+#include <algorithm>
+#include <iterator>
 #include <optional>
 #include <vector>
 
 namespace kelvo {
 
 // The ways to hold the straight key: the Space bar, the mouse on the key area, a key on a
-// serial port's line.
-enum class StraightInput { Keyboard, Mouse, Serial };
+// serial port's line, a key's tone heard through the sound input.
+enum class StraightInput { Keyboard, Mouse, Serial, Sound };
+inline constexpr int kStraightInputs = 4;
 
 struct KeyingOptions {
     SendingKey key = SendingKey::Straight;
@@ -75,16 +78,17 @@ public:
 private:
     void Mark(bool down, KeyTime at);
     void TakeKeyerMarks();
-    bool Iambic() const { return options_.key != SendingKey::Straight; }
+    bool Iambic() const { return IsIambic(options_.key); }
     IambicSettings KeyerSettings() const;
 
     KeyingOptions options_;
     IambicKeyer keyer_;
     MorseDecoder decoder_;
-    bool straightHeld_[3] = {false, false, false};
+    bool straightHeld_[kStraightInputs] = {};
     bool& HeldBy(StraightInput input) { return straightHeld_[static_cast<int>(input)]; }
     bool StraightUpAll() const {
-        return !straightHeld_[0] && !straightHeld_[1] && !straightHeld_[2];
+        return std::none_of(std::begin(straightHeld_), std::end(straightHeld_),
+                            [](bool held) { return held; });
     }
     bool paddleHeld_[2] = {false, false};
     bool finished_ = false;

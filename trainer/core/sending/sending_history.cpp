@@ -17,7 +17,7 @@ constexpr std::string_view kHeader =
     "\tcharacter gap\tword gap\ttiming spread";
 constexpr std::size_t kFields = 14;
 
-constexpr std::array<std::string_view, 3> kKeyNames{"straight", "iambic A", "iambic B"};
+constexpr std::array<std::string_view, 4> kKeyNames{"straight", "iambic A", "iambic B", "sound"};
 
 // The timing figures: never negative, and no figure of a real keying comes near this.
 constexpr double kLargestFigure = 10'000;

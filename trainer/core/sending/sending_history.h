@@ -13,9 +13,13 @@
 
 namespace kelvo {
 
-// The key the learner sent with.
-enum class SendingKey { Straight, IambicA, IambicB };
-// "straight", "iambic A", "iambic B".
+// The key the learner sent with; Sound: a key of the learner's own (an oscillator, a
+// radio's sidetone) heard through the sound input, keyed as a straight key.
+enum class SendingKey { Straight, IambicA, IambicB, Sound };
+inline bool IsIambic(SendingKey key) {
+    return key == SendingKey::IambicA || key == SendingKey::IambicB;
+}
+// "straight", "iambic A", "iambic B", "sound".
 std::string_view SendingKeyName(SendingKey key);
 std::optional<SendingKey> ParseSendingKey(std::string_view name);
 

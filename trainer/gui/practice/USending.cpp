@@ -11,10 +11,12 @@
 #include "gui/practice/sending_accessibility.h"
 #include "gui/practice/sending_strip.h"
 #include "gui/practice/serial_key_box.h"
+#include "gui/practice/sound_key_box.h"
 #include "practice/farnsworth.h"
 #include "sending/paddle_keys.h"
 
 #include "audio/live_tone.h"
+#include "audio/sound_input.h"
 #include "serial/serial_port.h"
 #include "ui/error_report.h"
 
@@ -49,11 +51,23 @@ namespace {
 constexpr int kSlowestWpm = 5;
 constexpr int kFastestWpm = 50;
 
-// The Key choice of a key wired to a serial port, after the three of keyboard and mouse.
+// The Key choice of a key wired to a serial port, after the three of keyboard and mouse,
+// and of a key heard through the sound input.
 constexpr int kSerialKeyIndex = 3;
+constexpr int kSoundKeyIndex = 4;
+
+// How often the captured sound is taken: often enough for the level meter to move and the
+// marks to be handed on soon, seldom enough to cost next to nothing.
+constexpr int kSoundPollMs = 25;
+// The meter and what is heard are shown every so many takes: ten times a second is as fast
+// as an eye follows a meter, and each showing repaints.
+constexpr int kSoundShowEvery = 4;
 
 // Echo: the pause after an answer before the next item sounds.
 constexpr int kEchoPauseMs = 700;
+// Echo with the sound input: how long after an item's end the input may still hear it
+// (the output's and the input's buffers).
+constexpr int kEchoHeardBackMs = 300;
 
 constexpr PracticeSet kSets[] = {PracticeSet::Num, PracticeSet::Lat, PracticeSet::Rus};
 
@@ -119,7 +133,7 @@ QString TimingText(const TimingFigures& f) {
 
 TFSending::TFSending(PracticeHost& main)
     : QWidget(&main.hostWindow(), Qt::Window), main_(main), due_(new QTimer(this)),
-      nextItem_(new QTimer(this)) {
+      nextItem_(new QTimer(this)), soundPoll_(new QTimer(this)) {
     setObjectName(QStringLiteral("FSending"));
     setWindowTitle(QStringLiteral("Sending practice"));
     // The serial line thread's times count from the same zero, so its edges and the
@@ -140,6 +154,8 @@ TFSending::TFSending(PracticeHost& main)
     nextItem_->setSingleShot(true);
     nextItem_->setInterval(kEchoPauseMs);
     connect(nextItem_, &QTimer::timeout, this, [this] { soundItem(); });
+    soundPoll_->setInterval(kSoundPollMs);
+    connect(soundPoll_, &QTimer::timeout, this, [this] { soundTake(); });
     auto onClick = [this](QPushButton* button, void (TFSending::*handler)()) {
         connect(button, &QPushButton::clicked, this,
                 [this, handler] { ui::RunHandler(this, [&] { (this->*handler)(); }); });
@@ -153,6 +169,7 @@ TFSending::TFSending(PracticeHost& main)
     connect(CBReverse, &QCheckBox::toggled, this, [this] { SettingsChange(); });
     connect(SerialBox, &SerialKeyBox::keyChanged, this, [this] { SettingsChange(); });
     connect(SerialBox, &SerialKeyBox::portChanged, this, [this] { serialRestart(); });
+    connect(SoundBox, &SoundKeyBox::inputChanged, this, [this] { soundRestart(); });
     KeyArea->installEventFilter(this);
     ApplySendingAccessibility(*this);
     newText();
@@ -160,6 +177,7 @@ TFSending::TFSending(PracticeHost& main)
 
 TFSending::~TFSending() {
     serialReader_.reset(); // the thread posts to this window: it ends first
+    soundInput_.reset();
     qApp->removeEventFilter(this);
     // A tone still there means the queue is too (the main window may be going away).
     if (tone_) {
@@ -200,6 +218,7 @@ void TFSending::buildPracticePage(QWidget* page) {
     CBKey->addItem(QStringLiteral("Iambic A (Left/Right Ctrl or [ and ])"));
     CBKey->addItem(QStringLiteral("Iambic B (Left/Right Ctrl or [ and ])"));
     CBKey->addItem(QStringLiteral("Serial port"));
+    CBKey->addItem(QStringLiteral("Sound input (microphone or line in)"));
     SEWpm = Named(new QSpinBox(page), "SEWpm");
     SEWpm->setRange(kSlowestWpm, kFastestWpm);
     SEWpm->setSuffix(QStringLiteral(" WPM"));
@@ -217,6 +236,9 @@ void TFSending::buildPracticePage(QWidget* page) {
     SerialBox = new SerialKeyBox(page);
     SerialBox->setVisible(false);
     layout->addWidget(SerialBox);
+    SoundBox = new SoundKeyBox(page);
+    SoundBox->setVisible(false);
+    layout->addWidget(SoundBox);
 
     const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     QFont large = fixed;
@@ -303,8 +325,9 @@ std::optional<SendingSource> TFSending::source() const {
 
 KeyingOptions TFSending::keyingOptions() const {
     KeyingOptions options;
-    options.key = serialKey() ? SerialBox->key()
-                              : static_cast<SendingKey>(std::clamp(CBKey->currentIndex(), 0, 2));
+    options.key = serialKey()  ? SerialBox->key()
+                  : soundKey() ? SendingKey::Sound
+                               : static_cast<SendingKey>(std::clamp(CBKey->currentIndex(), 0, 2));
     options.wpm = SEWpm->value();
     options.reversed = CBReverse->isChecked();
     const auto chosen = source();
@@ -324,13 +347,16 @@ void TFSending::SettingsChange() {
     CBSource->setEnabled(chosen.has_value());
     SEItems->setEnabled(chosen.has_value());
     CBLayout->setEnabled(!chosen);
-    const bool iambic = keyingOptions().key != SendingKey::Straight;
+    const bool iambic = IsIambic(keyingOptions().key);
     SEWpm->setEnabled(iambic);
     CBReverse->setEnabled(iambic);
     SerialBox->setVisible(serialKey());
-    KeyArea->setVisible(!serialKey());
-    if (QObject::sender() == CBKey)
+    SoundBox->setVisible(soundKey());
+    KeyArea->setVisible(!serialKey() && !soundKey());
+    if (QObject::sender() == CBKey) {
         serialRestart();
+        soundRestart();
+    }
     // The speed, the paddles and the mode apply from the next element; what is sent
     // changes with a new text.
     const KeyingOptions options = keyingOptions();
@@ -408,6 +434,110 @@ void TFSending::serialEvents() {
         fed();
 }
 
+bool TFSending::soundKey() const {
+    return CBKey->currentIndex() == kSoundKeyIndex;
+}
+
+void TFSending::soundStop() {
+    soundPoll_->stop();
+    if (soundInput_) {
+        soundTake(); // what it heard up to the end
+        soundInput_.reset();
+    }
+    // A mark still sounding ends where the sound does.
+    if (soundKeying_ && session_) {
+        soundKeying_->Finish(*session_);
+        fed();
+    }
+    soundKeying_.reset();
+    soundNext_.reset();
+    SoundBox->showLevel(-120);
+}
+
+void TFSending::soundRestart() {
+    soundStop();
+    if (!soundKey() || !isVisible())
+        return;
+    if (!soundCaptures_)
+        SoundBox->listInputs();
+    if (!soundCaptures_ && !SoundBox->anyInput()) {
+        SoundBox->showState(QStringLiteral(
+            "No sound input was found: plug in a microphone or choose another input, then "
+            "press \"Refresh\"."));
+        return;
+    }
+    const std::string input = SoundBox->input();
+    try {
+        soundInput_ =
+            soundCaptures_ ? soundCaptures_(input) : std::make_unique<audio::SoundInput>(input);
+    } catch (const std::exception& e) {
+        SoundBox->showState(QString::fromStdString(e.what()));
+        return;
+    }
+    soundListening_ =
+        QStringLiteral("Listening to %1: key with your own key; kelvo sounds no tone of its own.")
+            .arg(input.empty() ? QStringLiteral("the default input")
+                               : QString::fromStdString(input));
+    SoundBox->showState(soundListening_);
+    soundPoll_->start();
+}
+
+void TFSending::soundTake() {
+    if (!soundInput_ || !session_)
+        return;
+    soundSamples_.clear();
+    soundInput_->Take(soundSamples_);
+    if (!soundKeying_) {
+        const auto origin = soundInput_->origin();
+        if (!origin)
+            return;
+        // Sample n was heard at the origin plus n samples' time, on the keying clock.
+        const KeyTime at =
+            soundNext_ ? *soundNext_ : std::chrono::duration_cast<KeyTime>(*origin - start_);
+        // The pitch is found again each time: the learner may have changed it, and a tone
+        // is found as soon as it stands out of the last seconds.
+        soundKeying_.emplace(soundInput_->sampleRate(), session_->options().layout, at);
+        soundNext_.reset();
+    }
+    if (soundDeafUntil_)
+        soundKeying_->IgnoreUntil(*soundDeafUntil_);
+    const std::size_t before = session_->keying().size();
+    soundKeying_->Feed(soundSamples_, *session_);
+    if (const auto until = soundKeying_->HeardUntil(); until && !checked_)
+        session_->AdvanceTo(*until);
+    if (session_->keying().size() != before || !soundSamples_.empty())
+        fed();
+    soundFresh_ = soundFresh_ || !soundSamples_.empty();
+    if (++soundTakes_ % kSoundShowEvery == 0 && soundFresh_) {
+        SoundBox->showLevel(soundKeying_->TakePeakDb());
+        SoundBox->showHeard(soundKeying_->pitchHz(), soundKeying_->wpm());
+        soundFresh_ = false;
+    }
+    if (const std::string failure = soundInput_->failure(); !failure.empty()) {
+        soundInput_.reset(); // what it heard is in; the keying ends there
+        soundStop();
+        SoundBox->showState(QString::fromStdString(failure));
+        return;
+    }
+    SoundBox->showState(soundKeying_->Silent()
+                            ? QStringLiteral("The input is silent: check the cable and the "
+                                             "input's level in the system's sound settings.")
+                            : soundListening_);
+}
+
+// A check ends the keying: what was heard up to now counts, and listening goes on afresh
+// for the next text.
+void TFSending::soundFinish() {
+    if (!soundInput_)
+        return;
+    soundTake();
+    if (!soundKeying_)
+        return;
+    soundKeying_->Finish(*session_);
+    soundNext_ = soundKeying_->End();
+    soundKeying_.reset();
+}
+
 void TFSending::BNewClick() {
     newText();
 }
@@ -448,6 +578,10 @@ void TFSending::soundItem() {
         tone_->key(e.down, e.at);
     main_.soundQueue().service();
     itemEnds_ = keying.empty() ? now() : keying.back().at;
+    // A microphone hears the item too: what it hears until the item has sounded out (and
+    // come back through both devices) is not the learner's answer.
+    if (soundKey())
+        soundDeafUntil_ = itemEnds_ + std::chrono::milliseconds(kEchoHeardBackMs);
     itemFrom_ = session_->decoder().Characters().size();
     awaiting_ = true;
     LState->setText(QStringLiteral("Listen (%1 WPM), then key it back.").arg(drill_->Wpm()));
@@ -521,7 +655,8 @@ void TFSending::ensureTone() {
 
 void TFSending::fed() {
     const std::vector<KeyEdge> edges = session_->TakeToneEdges();
-    if (!edges.empty()) {
+    // A key heard through the sound input has a tone of its own: kelvo sounds none.
+    if (!edges.empty() && !soundKey()) {
         ensureTone();
         if (tone_) {
             for (const KeyEdge& e : edges)
@@ -534,7 +669,10 @@ void TFSending::fed() {
         EDecoded->setPlainText(text);
     if (drill_ && !checked_ && now() > itemEnds_)
         judgeEcho(false);
-    if (const auto next = session_->NextDue()) {
+    if (soundKey()) {
+        // The sound decides when a character closes, as it is taken: see soundTake().
+        due_->stop();
+    } else if (const auto next = session_->NextDue()) {
         const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(*next - now());
         due_->start(static_cast<int>(std::max<std::int64_t>(0, wait.count())));
     } else {
@@ -591,8 +729,8 @@ bool TFSending::keyEvent(QKeyEvent* e) {
             ui::RunHandler(this, [this] { BCheckClick(); });
         return true;
     }
-    if (e->isAutoRepeat() || checked_ || serialKey())
-        return true; // the serial port keys: the keyboard's keys only do not reach controls
+    if (e->isAutoRepeat() || checked_ || serialKey() || soundKey())
+        return true; // another key keys: the keyboard's keys only do not reach controls
     const KeyTime at = now();
     switch (*key) {
     case KeyingKey::Straight:
@@ -655,11 +793,13 @@ void TFSending::showEvent(QShowEvent* event) {
                                kSlowestWpm, kFastestWpm));
     refreshProgress();
     serialRestart();
+    soundRestart();
 }
 
 void TFSending::hideEvent(QHideEvent* event) {
     // Hidden, not destroyed: the settings and the place stay for the session.
     serialStop();
+    soundStop();
     keying(false);
     if (tone_)
         main_.soundQueue().cancel(tone_);
@@ -671,6 +811,7 @@ void TFSending::BCheckClick() {
         newText(); // Return again: the next text
         return;
     }
+    soundFinish();
     releaseAll();
     due_->stop();
     session_->Finish(now());

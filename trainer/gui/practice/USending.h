@@ -9,6 +9,7 @@
 #include "sending/sending_result.h"
 #include "sending/serial_key_reader.h"
 #include "sending/serial_keying.h"
+#include "sending/sound_keying.h"
 
 #include <QWidget>
 
@@ -17,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -32,12 +34,14 @@ namespace kelvo {
 
 namespace audio {
 class LiveTone;
-}
+class SoundCapture;
+} // namespace audio
 
 class PracticeHost;
 class AccuracyChart;
 class KeyingStrip;
 class SerialKeyBox;
+class SoundKeyBox;
 
 class TFSending : public QWidget {
     Q_OBJECT
@@ -62,6 +66,7 @@ public:
     QSpinBox* SEWpm;
     QCheckBox* CBReverse;
     SerialKeyBox* SerialBox; // the port and lines of a key wired to a serial port
+    SoundKeyBox* SoundBox;   // the input and level of a key heard through the sound input
     QLabel* LTarget;
     QWidget* KeyArea; // the straight key under the mouse
     QPlainTextEdit* EDecoded;
@@ -96,6 +101,14 @@ public:
     using SerialLines = std::function<std::unique_ptr<ModemLines>()>;
     void setSerialLines(SerialLines lines) { serialLines_ = std::move(lines); }
     ModemLines::TimePoint serialOrigin() const { return start_; }
+    // Whether the key is one heard through the sound input.
+    bool soundKey() const;
+    // Where the sound input's samples come from: the sound card, or a test's, whose
+    // origin() counts from serialOrigin() as the keying clock does.
+    using SoundCaptures =
+        std::function<std::unique_ptr<audio::SoundCapture>(const std::string& input)>;
+    void setSoundCapture(SoundCaptures captures) { soundCaptures_ = std::move(captures); }
+    const SoundKeying* soundKeying() const { return soundKeying_ ? &*soundKeying_ : nullptr; }
     // The seed of the next text instead of a random one; for tests.
     void setNextSeed(std::uint32_t seed) { nextSeed_ = seed; }
 
@@ -125,6 +138,10 @@ private:
     void serialRestart();
     void serialStop();
     void serialEvents();
+    void soundRestart();
+    void soundStop();
+    void soundTake();
+    void soundFinish();
 
     PracticeHost& main_;
     std::unique_ptr<KeyingSession> session_;
@@ -142,6 +159,16 @@ private:
     SerialLines serialLines_;
     std::unique_ptr<SerialKeyReader> serialReader_;
     SerialKeying serialKeying_;
+    SoundCaptures soundCaptures_;
+    std::unique_ptr<audio::SoundCapture> soundInput_;
+    std::optional<SoundKeying> soundKeying_;
+    std::optional<KeyTime> soundNext_;      // after a check: where the next listening begins
+    std::optional<KeyTime> soundDeafUntil_; // echo: the item sounds until then
+    std::vector<float> soundSamples_;
+    QTimer* soundPoll_; // takes the captured sound
+    int soundTakes_ = 0;
+    bool soundFresh_ = false; // sound came since the meter was last shown
+    QString soundListening_;  // the state shown while the input is heard
     std::optional<std::uint32_t> nextSeed_;
     bool filtering_ = false; // keying keys are taken from the whole application
     bool checked_ = false;

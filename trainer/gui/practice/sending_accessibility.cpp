@@ -6,6 +6,7 @@
 #include "gui/practice/practice_form.h"
 #include "gui/practice/sending_strip.h"
 #include "gui/practice/serial_key_box.h"
+#include "gui/practice/sound_key_box.h"
 #include "gui/practice/USending.h"
 
 #include "ui/accessibility.h"
@@ -61,6 +62,7 @@ void ApplySendingAccessibility(TFSending& w) {
     ChainTabOrder({w.CBExercise, w.CBSource, w.SELesson, w.SEItems, w.CBLayout, w.CBKey,
                    w.CBReverse, w.SEWpm, w.SerialBox->CBPort, w.SerialBox->BRefresh,
                    w.SerialBox->CBSerialKey, w.SerialBox->CBKeyLine, w.SerialBox->CBDashLine,
+                   w.SoundBox->CBSoundInput, w.SoundBox->BSoundRefresh, w.SoundBox->BSayLevel,
                    w.EDecoded, w.BNew, w.BCheck, w.RResult});
 }
 
