@@ -49,8 +49,11 @@ double Percentile(std::vector<double> values, double p) {
 
 void Run(double wpm, int words) {
     std::u32string text;
-    for (int i = 0; i < words; ++i)
-        text += (i ? U" " : U"") + std::u32string(U"PARIS");
+    for (int i = 0; i < words; ++i) {
+        if (i > 0)
+            text += U' ';
+        text += U"PARIS";
+    }
     const std::vector<KeyedElement> elements = test::KeyText(text, Layout::Lat, {DotOf(wpm)});
     const KeyTime lead = 2s;
     const Keying keying = KeyingOf(elements, lead);
