@@ -107,6 +107,9 @@ TEST(SoundDecoderTest, ReadsThroughNoiseAndFading) {
         {35, false, 0, false, 200, 0.01},
         {35, true, 5, false, 200, 0.01},
         {20, false, 20, true, 200, 0.08},
+        // The first reading's speed is far off in the fades; a speed that reads every dot
+        // as a dash explains the strongest stretch best, but is not believed.
+        {20, true, 0, true, 200, 0.12},
         // Deep in noise, where the whole sequence is read at once.
         {10, true, -10, false, 200, 0.015},
         {15, false, -10, false, 200, 0.025},

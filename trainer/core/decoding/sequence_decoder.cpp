@@ -54,6 +54,11 @@ constexpr double kPitchFrameSeconds = 0.010;
 // The speeds tried, on the strongest this many seconds of sound.
 constexpr double kSlowestWpm = 8, kFastestWpm = 50, kWpmStep = 1.2;
 constexpr double kSpeedSeconds = 30;
+// A speed whose reading of that stretch has fewer dots or dashes than these shares of its
+// marks (and at least this many marks) is taken only when no other speed's is plausible:
+// text keeps about 55 % dots.
+constexpr double kLeastDotShare = 0.3, kLeastDashShare = 0.1;
+constexpr int kLeastMarksToJudge = 20;
 // Lengths are compared on this scale across speeds.
 constexpr double kLengthScale = 0.002;
 // The tone's phase is taken from the marks this far on each side.
@@ -565,6 +570,20 @@ std::vector<std::uint8_t> MarkFrames(std::size_t frames, const std::vector<Sound
     return mark;
 }
 
+// Whether the marks read hold dots and dashes in a share text has. Read too fast, a
+// recording's dots become dashes; too slow, its dashes dots: in fading such a reading can
+// explain the sound about as well as the right one, so it is not believed.
+bool Plausible(const std::vector<Element>& path) {
+    int dots = 0, dashes = 0;
+    for (const Element& e : path) {
+        dots += e.kind == kDot;
+        dashes += e.kind == kDash;
+    }
+    const int marks = dots + dashes;
+    return marks < kLeastMarksToJudge ||
+           (dots >= kLeastDotShare * marks && dashes >= kLeastDashShare * marks);
+}
+
 // The gap that closes a sign is taken as long as a dash, and a word's as 7/3 of it: the
 // same as 3 and 7 dots in standard timing, and right for keyers whose dash (and so the gap
 // after a sign) is not three dots, as the trainer's own fixed 150 ms dash at fast tempos.
@@ -612,7 +631,7 @@ std::optional<SoundDecoding> ReadAsSequence(std::span<const float> samples, int 
     }
 
     // The speed: the one whose best path explains the first stretch of sound best, of a
-    // ladder of speeds and the first reading's own.
+    // ladder of speeds and the first reading's own, that reads a plausible share of dots.
     std::vector<std::pair<double, double>> speeds{{first.dotSeconds, first.dashSeconds > 0 ? first.dashSeconds : 3 * first.dotSeconds}};
     for (double wpm = kSlowestWpm; wpm <= kFastestWpm; wpm *= kWpmStep)
         speeds.emplace_back(1.2 / wpm, 3.6 / wpm);
@@ -652,6 +671,7 @@ std::optional<SoundDecoding> ReadAsSequence(std::span<const float> samples, int 
         for (const SoundMark& m : first.marks)
             marks.push_back({m.start - shift, m.end - shift});
         double best = -1e300;
+        bool anyPlausible = false;
         for (const auto& [dot, dash] : speeds) {
             const double frameSeconds = framesOf(part, dot / kFramesPerDot);
             if (part.frames.size() < 2)
@@ -669,7 +689,11 @@ std::optional<SoundDecoding> ReadAsSequence(std::span<const float> samples, int 
                     const double a = levels.a[static_cast<std::size_t>(e.begin + e.end) / 2];
                     score += kEdgeLoss * a * a;
                 }
-            if (!found.path.empty() && score > best) {
+            if (found.path.empty())
+                continue;
+            const bool plausible = Plausible(found.path);
+            if (plausible > anyPlausible || (plausible == anyPlausible && score > best)) {
+                anyPlausible = plausible;
                 best = score;
                 dotSeconds = dot;
                 dashSeconds = dash;

@@ -35,8 +35,9 @@ struct FirstReading {
 // kind are learned from the path found, and the search is run again.
 //
 // Unless the tone is strong, the speed is the one, of a ladder of speeds and the first
-// reading's, whose path explains the strongest half minute best. Edges are placed last,
-// to a working sample, where the tone's amplitude crosses half way.
+// reading's, whose path explains the strongest half minute best, of those whose path holds
+// dots and dashes in a share that text has. Edges are placed last, to a working sample,
+// where the tone's amplitude crosses half way.
 //
 // Nothing when there is too little to read.
 std::optional<SoundDecoding> ReadAsSequence(std::span<const float> samples, int sampleRate,
