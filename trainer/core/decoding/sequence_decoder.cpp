@@ -600,6 +600,11 @@ std::optional<SoundDecoding> ReadAsSequence(std::span<const float> samples, int 
                                             const FirstReading& first) {
     if (sampleRate <= 0 || first.dotSeconds <= 0 || first.marks.empty())
         return std::nullopt;
+    // Too long for the search at the speed first heard: left to the threshold reading
+    // before the working copy, the largest part of the memory, is made.
+    if (static_cast<double>(samples.size()) / sampleRate / (first.dotSeconds / kFramesPerDot) >
+        static_cast<double>(kMostFrames))
+        return std::nullopt;
     Signal s;
     s.factor = std::max(1, static_cast<int>(std::lround(sampleRate / kWorkingRate)));
     const double workRate = static_cast<double>(sampleRate) / s.factor;
