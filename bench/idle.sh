@@ -8,7 +8,6 @@ build=${1:-build}
 trap stop_bench_trainer EXIT
 source "$(dirname "$0")/bench_trainer.sh"
 start_bench_trainer "$build"
-ticks() { awk '{ print $14 + $15 }' /proc/$pid/stat; }
 sleep 5
 before=$(ticks)
 sleep 10

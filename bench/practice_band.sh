@@ -8,17 +8,8 @@ build=${1:-build}
 trap stop_bench_trainer EXIT
 source "$(dirname "$0")/bench_trainer.sh"
 start_bench_trainer "$build"
-sleep 1
 # Practice > "Copy practice ...".
-xdotool windowfocus --sync "$main" key alt+p Return
-until practice=$(xdotool search --onlyvisible --name '^Copy practice$' 2>/dev/null | head -n1); do
-    sleep 0.1
-done
-sleep 1
-xdotool windowfocus --sync "$practice"
-
-ticks() { awk '{ print $14 + $15 }' /proc/$pid/stat; }
-clock_ticks=$(getconf CLK_TCK)
+open_bench_window "alt+p Return" "Copy practice"
 
 # measure NAME: starts a run (Alt+S is not taken: Start is reached from the groups with the
 # Tab presses that pass the other settings) and takes the processor time over 20 s of it.
@@ -30,8 +21,7 @@ measure() {
     before=$(ticks)
     sleep 20
     [[ -n ${KELVO_BENCH_SHOT:-} ]] && import -window root "$KELVO_BENCH_SHOT-$2.png"
-    local used=$(( $(ticks) - before ))
-    echo "| $1: processor time over 20 s of a run | $used ticks, $(awk -v t="$used" -v c="$clock_ticks" 'BEGIN { printf "%.1f", 100 * t / c / 20 }') % of a core |"
+    echo "| $1: processor time over 20 s of a run | $(share_of_core $(($(ticks) - before)) 20) |"
     xdotool key Escape
     sleep 1
 }
