@@ -482,8 +482,10 @@ run_ladder() {
     local kelvo=$1 recording=$scratch/ladder.raw window pid
     local history=$XDG_DATA_HOME/kelvo/practice.tsv
     open_practice "$kelvo" "$recording" 2
-    # The ladder on (Alt+D), then past "Focus on weak characters" to "Start".
-    xdotool key alt+d Tab Tab
+    # Back past "Focus on weak characters" to the ladder, Space to tick it, and on to
+    # "Start". Not its shortcut: a box's shortcut ticks it only 100 ms later, and the Space
+    # on "Start" could come first.
+    xdotool key shift+Tab shift+Tab space Tab Tab
     local run snrs=()
     for run in 1 2; do
         sounding "$recording" 60 start_and_type "x"
